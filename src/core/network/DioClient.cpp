@@ -2,7 +2,6 @@
 
 #include "core/network/NetworkLogging.h"
 #include "core/network/NoAnswer.h"
-#include "core/network/ReadScope.h"
 #include "core/network/SchoolMismatch.h"
 #include "core/network/SchoolSwitchHold.h"
 #include "core/network/SignedOut.h"
@@ -215,8 +214,10 @@ QCoro::Task<> DioClient::abortReadsOfFormerSchools() {
 }
 
 QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<DownloadTarget> download) {
-    // Taken before anything is awaited, while the read that asks for this request is still current.
-    const std::shared_ptr<CancelToken> read = isGet(options.method) ? ReadScope::current() : nullptr;
+    // A write is never cut off with a read, whatever read asked for it.
+    std::shared_ptr<CancelToken> read = std::exchange(options.read, nullptr);
+    if (!isGet(options.method))
+        read.reset();
     // A write leaves under the school signed in when it was asked for, however long it waits for its
     // turn or a refreshed session.
     if (!options.school && isWrite(options.method) && !isAuthPath(options.path)) {
@@ -436,6 +437,16 @@ QCoro::Task<ApiResponse> DioClient::send(QString method, QString path,
 
 QCoro::Task<ApiResponse> DioClient::get(QString path, QueryParams query, HttpHeaders headers) {
     return send(QStringLiteral("GET"), std::move(path), std::nullopt, std::move(query), std::move(headers));
+}
+
+QCoro::Task<ApiResponse> DioClient::get(ReadToken read, QString path, QueryParams query,
+                                        HttpHeaders headers) {
+    RequestOptions options;
+    options.path = std::move(path);
+    options.query = std::move(query);
+    options.headers = std::move(headers);
+    options.read = read.cancelToken();
+    return request(std::move(options));
 }
 
 QCoro::Task<ApiResponse> DioClient::post(QString path, std::optional<nlohmann::ordered_json> body,

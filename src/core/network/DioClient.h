@@ -4,6 +4,7 @@
 #include "core/network/ApiResponse.h"
 #include "core/network/DioException.h"
 #include "core/network/HttpClient.h"
+#include "core/network/ReadToken.h"
 #include "core/network/RequestOptions.h"
 #include "core/network/SchoolReads.h"
 #include "core/utils/AsyncMutex.h"
@@ -26,7 +27,7 @@ class SecureStorageService;
 // Once a session has been signed in here, no request of a session leaves without a bearer, whatever
 // ended it (the server refusing its refresh, a sign-out, a switch that found no token): it fails as
 // SignedOut until someone signs in again.
-// A GET asked for inside a read's ReadScope is aborted when that read is given up, and any GET of a
+// A GET that carries a read's token is aborted when that read is given up, and any GET of a
 // school is aborted when a school switch ends with another school signed in. An aborted request
 // throws DioException of type cancel and says nothing of the server or the session: it is neither
 // unanswered nor answered, and passes no error step. Writes are never aborted here.
@@ -40,6 +41,9 @@ public:
     // Throws DioException on any failure or a status outside 200..299.
     QCoro::Task<ApiResponse> request(RequestOptions options);
     QCoro::Task<ApiResponse> get(QString path, QueryParams query = {}, HttpHeaders headers = {});
+    // A GET of `read`, aborted when it is given up.
+    QCoro::Task<ApiResponse> get(ReadToken read, QString path, QueryParams query = {},
+                                 HttpHeaders headers = {});
     QCoro::Task<ApiResponse> post(QString path, std::optional<nlohmann::ordered_json> body = std::nullopt,
                                   QueryParams query = {}, HttpHeaders headers = {});
     QCoro::Task<ApiResponse> put(QString path, std::optional<nlohmann::ordered_json> body = std::nullopt,

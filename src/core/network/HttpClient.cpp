@@ -66,8 +66,11 @@ public:
             m_timer.stop();
             m_deadline.stop();
         });
+        // Queued: whoever cancels (a read given up inside begin() or forget(), a school switch) is
+        // not re-entered by the caller the abort resumes; the token reads as cancelled at once, so
+        // nothing more of it leaves meanwhile.
         if (cancelToken)
-            connect(cancelToken, &CancelToken::cancelled, this, &TransferWatch::cancel);
+            connect(cancelToken, &CancelToken::cancelled, this, &TransferWatch::cancel, Qt::QueuedConnection);
         m_timer.start(m_timeouts.connect);
         m_deadline.start(m_timeouts.total);
     }

@@ -66,8 +66,11 @@ NetworkFailure NetworkErrorHandler::classify(const DioException& error) {
             QStringLiteral("The request was sent to the server, but the outcome could not be confirmed in "
                            "time. Please verify existing records before trying again to prevent duplicate "
                            "records."),
-            QStringLiteral("Timeout during mutation: ") + message.value_or(QStringLiteral("null")), status,
-            false, true);
+            (error.request().method.compare(QLatin1String("GET"), Qt::CaseInsensitive) == 0
+                 ? QStringLiteral("Timeout during read: ")
+                 : QStringLiteral("Timeout during mutation: ")) +
+                message.value_or(QStringLiteral("null")),
+            status, false, true);
     case DioExceptionType::connectionError: {
         const QString lower = message.value_or(QString()).toLower();
         if (lower.contains(QLatin1String("handshake")) || lower.contains(QLatin1String("certificate")) ||

@@ -35,14 +35,15 @@ protected:
         return read;
     }
 
-    // `fetch(*repository)` as a read's fetch (see ReadState::read); without a repository, the fetch
+    // `fetch(*repository, token)` as a read's fetch (see ReadState::read): the repository is handed
+    // the read's token for every request it makes. Without a repository, the fetch
     // fails saying that `service` ("The library") is not available on this computer.
     template <typename Repository, typename Fetch>
     static auto from(Repository* repository, const QString& service, Fetch fetch) {
-        return [repository, service, fetch = std::move(fetch)]() {
+        return [repository, service, fetch = std::move(fetch)](ReadToken read) {
             if (!repository)
                 throw StateError(service + QStringLiteral(" is not available on this computer."));
-            return fetch(*repository);
+            return fetch(*repository, std::move(read));
         };
     }
 

@@ -2,7 +2,6 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/ListAnswer.h"
-#include "core/network/ReadScope.h"
 #include "core/network/WirePage.h"
 #include "core/utils/WorkerThread.h"
 
@@ -23,9 +22,10 @@ QueryParams queryOf(const QUrl& address) {
 }
 } // namespace
 
-PagedReader::PagedReader(DioClient& client, int pageSize)
+PagedReader::PagedReader(DioClient& client, int pageSize, ReadToken read)
     : m_client(client)
-    , m_pageSize(pageSize) {}
+    , m_pageSize(pageSize)
+    , m_read(std::move(read)) {}
 
 QCoro::Task<QList<Json>> PagedReader::readAll(QString path, QueryParams query) {
     auto readAllPagesTask = readAllPages(std::move(path), std::move(query));
@@ -41,7 +41,7 @@ QCoro::Task<QList<Json>> PagedReader::readAll(QString path, QueryParams query) {
 }
 
 QCoro::Task<std::vector<WirePage>> PagedReader::readAllPages(QString path, QueryParams query) {
-    PageCursor cursor(m_client, std::move(path), std::move(query), m_pageSize);
+    PageCursor cursor(m_client, std::move(path), std::move(query), m_pageSize, m_read);
     std::vector<WirePage> pages;
     while (std::optional<WirePage> page = co_await cursor.next())
         pages.push_back(std::move(*page));
@@ -55,18 +55,18 @@ QueryParams withPageSize(QueryParams query, int pageSize) {
 }
 } // namespace
 
-PageCursor::PageCursor(DioClient& client, QString path, QueryParams query, int pageSize)
+PageCursor::PageCursor(DioClient& client, QString path, QueryParams query, int pageSize, ReadToken read)
     : m_client(client)
-    , m_read(ReadScope::current())
+    , m_read(std::move(read))
     , m_path(std::move(path))
     , m_pageSize(pageSize)
     , m_first(withPageSize(std::move(query), pageSize))
     , m_position{m_first, 1} {}
 
 PageCursor::PageCursor(DioClient& client, QString path, QueryParams firstQuery, int pageSize,
-                       Position resumeAt)
+                       Position resumeAt, ReadToken read)
     : m_client(client)
-    , m_read(ReadScope::current())
+    , m_read(std::move(read))
     , m_path(std::move(path))
     , m_pageSize(pageSize)
     , m_first(std::move(firstQuery))
@@ -75,6 +75,7 @@ PageCursor::PageCursor(DioClient& client, QString path, QueryParams firstQuery, 
 QCoro::Task<std::optional<WirePage>> PageCursor::next() {
     if (m_ended)
         co_return std::nullopt;
+    m_read.check();
     const int number = m_position.number;
     if (number > PagedReader::maxPages)
         throw PagedReadError("the list did not end after " + std::to_string(PagedReader::maxPages) +
@@ -124,13 +125,11 @@ QCoro::Task<std::optional<WirePage>> PageCursor::next() {
 }
 
 QCoro::Task<ApiResponse> PageCursor::getPage() {
-    const ReadScope within(m_read);
-    if (!m_school)
-        return m_client.get(m_path, m_position.query);
     RequestOptions options;
     options.path = m_path;
     options.query = m_position.query;
     options.school = m_school;
+    options.read = m_read.cancelToken();
     return m_client.request(std::move(options));
 }
 
@@ -151,8 +150,9 @@ QCoro::Task<QList<Json>> PagedReader::readFollowingPages(QString path, QString n
         if (page > maxPages)
             throw PagedReadError("the list did not end after " + std::to_string(maxPages) + " pages");
         seen.insert(*address);
+        m_read.check();
         const QueryParams query = queryOf(QUrl(*address));
-        auto getTask = m_client.get(path, query);
+        auto getTask = m_client.get(m_read, path, query);
         const ApiResponse response = co_await std::move(getTask);
         if (response.statusCode != 200 || response.body.isEmpty())
             throw PagedReadError("page " + std::to_string(page) + " of the list gave no records");

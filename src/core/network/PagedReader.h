@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ApiPath.h"
+#include "core/network/ReadToken.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -14,7 +15,6 @@
 #include <vector>
 
 struct ApiResponse;
-class CancelToken;
 class DioClient;
 class WirePage;
 
@@ -26,8 +26,8 @@ public:
 
 // Reads one list endpoint a page at a time, by the rules of PagedReader below. Its position (the
 // query and number of the page it reads next) can be kept and given to a new cursor, so a read that
-// was interrupted goes on from the page it had reached. Every page belongs to the read current when
-// the cursor was made (ReadScope), so a read given up aborts whichever page is on its way.
+// was interrupted goes on from the page it had reached. Every page carries the token of the read the
+// cursor was made for, so a read given up aborts whichever page is on its way and asks for no other.
 class PageCursor final {
 public:
     struct Position {
@@ -37,11 +37,13 @@ public:
     };
 
     // From the first page: `query` and "page_size".
-    PageCursor(DioClient& client, QString path, QueryParams query, int pageSize);
+    PageCursor(DioClient& client, QString path, QueryParams query, int pageSize, ReadToken read = {});
     // From a kept position; `firstQuery` (with "page_size") is what numbered pages build on.
-    PageCursor(DioClient& client, QString path, QueryParams firstQuery, int pageSize, Position resumeAt);
+    PageCursor(DioClient& client, QString path, QueryParams firstQuery, int pageSize, Position resumeAt,
+               ReadToken read = {});
 
-    // The next page; none once the list has ended. A failed request throws DioException; a page that
+    // The next page; none once the list has ended. A read given up throws ReadGivenUp and asks for
+    // nothing. A failed request throws DioException; a page that
     // is not a 200 with a body throws PagedReadError, and one whose body holds no list
     // MalformedListAnswer.
     QCoro::Task<std::optional<WirePage>> next();
@@ -58,7 +60,7 @@ private:
     QCoro::Task<ApiResponse> getPage();
 
     DioClient& m_client;
-    std::shared_ptr<CancelToken> m_read;
+    ReadToken m_read;
     QString m_path;
     int m_pageSize;
     QueryParams m_first;
@@ -79,7 +81,8 @@ public:
     // A guard against a server whose pages never end.
     static constexpr int maxPages = 10000;
 
-    PagedReader(DioClient& client, int pageSize);
+    // Every page carries `read`'s token.
+    PagedReader(DioClient& client, int pageSize, ReadToken read = {});
 
     // Every record in page order. A page that cannot be read fails the whole read as
     // PageCursor::next says.
@@ -99,4 +102,5 @@ public:
 private:
     DioClient& m_client;
     int m_pageSize;
+    ReadToken m_read;
 };

@@ -1,8 +1,7 @@
 #include "core/network/ReadState.h"
 
+#include "core/network/ReadToken.h"
 #include "core/network/RequestOptions.h"
-
-#include <QTimer>
 
 ReadStatus::ReadStatus(QObject* parent)
     : QObject(parent) {}
@@ -15,9 +14,9 @@ void ReadStatus::giveUpReading() {
     const std::shared_ptr<CancelToken> reading = std::exchange(m_reading, nullptr);
     if (!reading)
         return;
-    // From the event loop: an aborted request resumes its read at once, which must not run inside
-    // begin(), forget() or this state's destructor.
-    QTimer::singleShot(0, [reading] { reading->cancel(QStringLiteral("The read was given up.")); });
+    // Given up at once, so no later step of the read asks anything more; the requests on their way
+    // are aborted from the event loop (HttpClient), not inside begin(), forget() or the destructor.
+    reading->cancel(ReadGivenUp::message);
 }
 
 qint64 ReadStatus::begin() {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/network/ReadFailure.h"
-#include "core/network/ReadScope.h"
+#include "core/network/ReadToken.h"
 
 #include <QObject>
 #include <QPointer>
@@ -22,7 +22,7 @@
 // Only the answer to the newest ticket lands, and only while its read is on its way: forget() ends
 // the read, so an answer asked for before a school switch or a change of choice never lands, neither
 // on the state left idle nor over a newer read. A read given up (by a newer one, forget() or the
-// state's end) is cancelled: the GET requests it sent inside its ReadScope are aborted.
+// state's end) is cancelled: the GET requests that carry its ReadToken are aborted.
 class ReadStatus : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(ReadStatus)
@@ -48,6 +48,9 @@ public:
 
     // Starts a read and returns its ticket; the read before it is given up.
     qint64 begin();
+    // The token of the newest read begun, for its fetch to carry on every request and check after
+    // every await.
+    ReadToken readToken() const { return ReadToken(m_reading); }
     // The read with `ticket` is the newest and has not landed yet: what it reads is still wanted.
     bool wants(qint64 ticket) const { return ticket == m_ticket && m_phase == Phase::Reading; }
     // The read with `ticket` failed; false (and nothing changes) when a newer read was started.
@@ -71,7 +74,6 @@ protected:
     virtual void dropValue() = 0;
 
 private:
-    friend class ReadScope;
     // Cancels what the newest read still has on its way.
     void giveUpReading();
 
@@ -113,10 +115,11 @@ public:
         return landPart(ticket);
     }
 
-    // One whole read: begins it, awaits `fetch()` (a callable returning QCoro::Task<T>) and lands
-    // its value or its failure. True when this read's answer landed; false when a newer read, a
-    // forget() or the state's end overtook it; those abort the GET requests `fetch()` asked for
-    // before it first waited on anything else (see ReadScope). Name the task before awaiting it
+    // One whole read: begins it, awaits `fetch(token)` (a callable taking the read's ReadToken and
+    // returning QCoro::Task<T>) and lands its value or its failure. True when this read's answer
+    // landed; false when a newer read, a forget() or the state's end overtook it; those abort the
+    // GET requests that carry the token, and the fetch's steps after an await find it given up.
+    // Name the task before awaiting it
     // (`QCoro::Task<bool> reading = state->read(fetch); co_await std::move(reading);`): a callable
     // built inside the co_await expression is a temporary GCC 12 may destroy twice.
     template <typename Fetch> QCoro::Task<bool> read(Fetch fetch) {
@@ -131,7 +134,7 @@ public:
         std::optional<T> answer;
         std::optional<ReadFailure> failure;
         try {
-            QCoro::Task<T> task = ReadScope::call(*this, fetch);
+            QCoro::Task<T> task = fetch(readToken());
             answer = co_await std::move(task);
         } catch (const std::exception& error) {
             failure = ReadFailure::of(error);

@@ -53,6 +53,9 @@ struct RequestOptions {
     // default unless `headers` names another. A request carries `body` or `rawBody`, never both.
     std::optional<QByteArray> rawBody;
     std::shared_ptr<CancelToken> cancelToken;
+    // The read a GET belongs to (ReadToken): the GET is aborted when that read is given up, and never
+    // leaves once it was. Writes ignore it.
+    std::shared_ptr<CancelToken> read;
     // Replaces the client's receive time-out for this request only; connecting and sending keep the
     // client's limits.
     std::optional<std::chrono::milliseconds> receiveTimeout;

@@ -21,7 +21,13 @@ std::exception_ptr makeError(const QString& kind, int status, const QString& mes
     const std::optional<QString> text = optionalText(message);
     if (kind == "connectionTimeout")
         return std::make_exception_ptr(DioException(DioExceptionType::connectionTimeout, text, {}, response));
-    if (kind == "receiveTimeout")
+    if (kind == "receiveTimeout") {
+        RequestOptions payment;
+        payment.method = QStringLiteral("POST");
+        return std::make_exception_ptr(
+            DioException(DioExceptionType::receiveTimeout, text, payment, response));
+    }
+    if (kind == "readTimeout")
         return std::make_exception_ptr(DioException(DioExceptionType::receiveTimeout, text, {}, response));
     if (kind == "connectionError")
         return std::make_exception_ptr(DioException(DioExceptionType::connectionError, text, {}, response));
@@ -76,9 +82,12 @@ private Q_SLOTS:
         QTest::newRow("receive timeout on a payment")
             << "receiveTimeout" << 0 << "took too long" << QByteArray() << "uncertainOutcome" << timeoutText
             << "Timeout during mutation: took too long" << false << true;
+        QTest::newRow("receive timeout on a read")
+            << "readTimeout" << 0 << "took too long" << QByteArray() << "uncertainOutcome" << timeoutText
+            << "Timeout during read: took too long" << false << true;
         QTest::newRow("connect timeout without message")
             << "connectionTimeout" << 0 << none << QByteArray() << "uncertainOutcome" << timeoutText
-            << "Timeout during mutation: null" << false << true;
+            << "Timeout during read: null" << false << true;
         QTest::newRow("certificate") << "connectionError" << 0 << "The connection errored: bad Certificate"
                                      << QByteArray() << "dnsOrTlsError" << tlsText
                                      << "The connection errored: bad Certificate" << false << false;

@@ -49,18 +49,33 @@ QCoro::Task<int> invoicesOf(QCoro::Task<ApiResponse> request, RequestLog* log) {
 }
 
 // A class's receivables, as a page's reader asks for them.
-QCoro::Task<int> readReceivables(DioClient* client, QString classId, RequestLog* log) {
+QCoro::Task<int> readReceivables(DioClient* client, QString classId, RequestLog* log, ReadToken read = {}) {
     QCoro::Task<ApiResponse> request =
-        client->get(QStringLiteral("/finance/reports/receivables/"), {{QStringLiteral("class_id"), classId}});
+        client->get(std::move(read), QStringLiteral("/finance/reports/receivables/"),
+                    {{QStringLiteral("class_id"), classId}});
     QCoro::Task<int> reading = invoicesOf(std::move(request), log);
     co_return co_await std::move(reading);
 }
 
-// A read that also sends a write: the write goes on whatever becomes of the read.
-QCoro::Task<int> writeAndRead(DioClient* client, RequestLog* write, RequestLog* read) {
-    QCoro::Task<ApiResponse> posting = client->post(QStringLiteral("/finance/reports/receivables/"),
-                                                    nlohmann::ordered_json{{"class_id", 9}});
-    QCoro::Task<ApiResponse> getting = client->get(QStringLiteral("/finance/reports/receivables/"));
+// Two classes' receivables, the second asked once the first has arrived, while the read is wanted.
+QCoro::Task<int> readTwoClasses(DioClient* client, RequestLog* log, ReadToken read) {
+    QCoro::Task<int> first = readReceivables(client, "9", log, read);
+    const int firstInvoices = co_await std::move(first);
+    read.check();
+    QCoro::Task<int> second = readReceivables(client, "10", log, read);
+    co_return firstInvoices + co_await std::move(second);
+}
+
+// A read that also sends a write, handing it the read's token: the write goes on whatever becomes
+// of the read.
+QCoro::Task<int> writeAndRead(DioClient* client, RequestLog* write, RequestLog* read, ReadToken token) {
+    RequestOptions post;
+    post.method = QStringLiteral("POST");
+    post.path = QStringLiteral("/finance/reports/receivables/");
+    post.body = nlohmann::ordered_json{{"class_id", 9}};
+    post.read = token.cancelToken();
+    QCoro::Task<ApiResponse> posting = client->request(std::move(post));
+    QCoro::Task<ApiResponse> getting = client->get(token, QStringLiteral("/finance/reports/receivables/"));
     QCoro::Task<int> reading = invoicesOf(std::move(getting), read);
     try {
         co_await std::move(reading);
@@ -71,8 +86,8 @@ QCoro::Task<int> writeAndRead(DioClient* client, RequestLog* write, RequestLog* 
 }
 
 // Every student, a page of two at a time.
-QCoro::Task<int> readStudents(DioClient* client, RequestLog* log) {
-    PagedReader reader(*client, 2);
+QCoro::Task<int> readStudents(DioClient* client, RequestLog* log, ReadToken read) {
+    PagedReader reader(*client, 2, std::move(read));
     try {
         QCoro::Task<QList<nlohmann::ordered_json>> reading = reader.readAll(QStringLiteral("/students/"), {});
         const QList<nlohmann::ordered_json> students = co_await std::move(reading);
@@ -145,16 +160,18 @@ private Q_SLOTS:
         });
         auto state = std::make_unique<ReadState<int>>();
         RequestLog first;
-        QCoro::Task<bool> givenUp =
-            state->read([client = &f.client, log = &first] { return readReceivables(client, "9", log); });
+        QCoro::Task<bool> givenUp = state->read([client = &f.client, log = &first](ReadToken read) {
+            return readReceivables(client, "9", log, std::move(read));
+        });
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
 
         RequestLog second;
         std::optional<QCoro::Task<bool>> newer;
         switch (giveUp) {
         case GiveUp::NewerRead:
-            newer = state->read(
-                [client = &f.client, log = &second] { return readReceivables(client, "10", log); });
+            newer = state->read([client = &f.client, log = &second](ReadToken read) {
+                return readReceivables(client, "10", log, std::move(read));
+            });
             break;
         case GiveUp::Forget:
             state->forget();
@@ -187,8 +204,8 @@ private Q_SLOTS:
         });
         ReadState<int> state;
         RequestLog log;
-        QCoro::Task<bool> reading =
-            state.read([client = &f.client, log = &log] { return readStudents(client, log); });
+        QCoro::Task<bool> reading = state.read(
+            [client = &f.client, log = &log](ReadToken read) { return readStudents(client, log, read); });
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
 
         state.forget();
@@ -202,15 +219,33 @@ private Q_SLOTS:
         f.checkNothingWasTold(1); // the first page
     }
 
-    // A write sent by a read is not the read's to abort: it gets its answer.
+    // A read given up the moment its first answer arrives takes no later step: the second class is
+    // never asked for, and nothing lands.
+    void aReadGivenUpBetweenItsStepsAsksNothingMore() {
+        Fixture f;
+        ReadState<int> state;
+        RequestLog log;
+        QObject::connect(&f.client, &DioClient::requestAnswered, &state, &ReadStatus::forget);
+        QCoro::Task<bool> reading = state.read(
+            [client = &f.client, log = &log](ReadToken read) { return readTwoClasses(client, log, read); });
+        QVERIFY(!awaitTask(std::move(reading)));
+        QCOMPARE(f.backend.count("GET", kReceivables), 1);
+        QCOMPARE(log.parsed, 1);
+        QCOMPARE(state.phase(), ReadStatus::Phase::Idle);
+        QVERIFY(!state.hasValue());
+    }
+
+    // A write sent by a read is not the read's to abort, even handed its token: it gets its answer.
     void aWriteIsNeverAborted() {
         Fixture f;
         const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kReceivables; });
         ReadState<int> state;
         RequestLog write;
         RequestLog read;
-        QCoro::Task<bool> reading = state.read(
-            [client = &f.client, write = &write, read = &read] { return writeAndRead(client, write, read); });
+        QCoro::Task<bool> reading =
+            state.read([client = &f.client, write = &write, read = &read](ReadToken token) {
+                return writeAndRead(client, write, read, std::move(token));
+            });
         QTRY_COMPARE(f.backend.waitingAt(gate), 2);
 
         state.forget();

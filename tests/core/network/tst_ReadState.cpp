@@ -152,9 +152,10 @@ private Q_SLOTS:
             f.backend.on("GET", path, FakeResponse::json(200, R"({"results":[]})"));
 
         ReadState<int> read;
-        const bool landed = answer == QLatin1String("local")
-                                ? awaitTask(read.read([] { return failLocally(); }))
-                                : awaitTask(read.read([client = &f.client] { return readCount(client); }));
+        const bool landed =
+            answer == QLatin1String("local")
+                ? awaitTask(read.read([](const ReadToken&) { return failLocally(); }))
+                : awaitTask(read.read([client = &f.client](const ReadToken&) { return readCount(client); }));
         QVERIFY(landed);
         QCOMPARE(read.phase(), ReadStatus::Phase::Failed);
         QVERIFY(read.failure());
@@ -169,7 +170,7 @@ private Q_SLOTS:
         f.backend.on("GET", QStringLiteral("/api/v1/items/"), FakeResponse::json(200, R"({"count":12500})"));
         ReadState<int> read;
         QSignalSpy changes(&read, &ReadStatus::changed);
-        QVERIFY(awaitTask(read.read([client = &f.client] { return readCount(client); })));
+        QVERIFY(awaitTask(read.read([client = &f.client](const ReadToken&) { return readCount(client); })));
         QCOMPARE(*read.value(), 12500);
         QVERIFY(read.isCurrent());
         QCOMPARE(changes.count(), 2); // reading, read
@@ -180,7 +181,8 @@ private Q_SLOTS:
         BackendClient f;
         f.backend.on("GET", QStringLiteral("/api/v1/items/"), FakeResponse::json(200, R"({"count":3})"));
         auto read = std::make_unique<ReadState<int>>();
-        QCoro::Task<bool> task = read->read([client = &f.client] { return readCount(client); });
+        QCoro::Task<bool> task =
+            read->read([client = &f.client](const ReadToken&) { return readCount(client); });
         read.reset();
         QVERIFY(!awaitTask(std::move(task)));
     }

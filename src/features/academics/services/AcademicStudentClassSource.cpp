@@ -5,8 +5,9 @@
 AcademicStudentClassSource::AcademicStudentClassSource(AcademicsRepository& repository)
     : m_repository(repository) {}
 
-QCoro::Task<QList<StudentClassChoice>> AcademicStudentClassSource::fetchClasses() {
-    const QList<AcademicClassModel> classes = co_await m_repository.fetchClassesOrThrow();
+QCoro::Task<QList<StudentClassChoice>> AcademicStudentClassSource::fetchClasses(ReadToken read) {
+    QCoro::Task<QList<AcademicClassModel>> reading = m_repository.fetchClassesOrThrow({}, std::move(read));
+    const QList<AcademicClassModel> classes = co_await std::move(reading);
     QList<StudentClassChoice> choices;
     choices.reserve(classes.size());
     for (const AcademicClassModel& item : classes)

@@ -9,7 +9,7 @@ class AcademicStudentClassSource final : public StudentClassSource {
 public:
     explicit AcademicStudentClassSource(AcademicsRepository& repository);
 
-    QCoro::Task<QList<StudentClassChoice>> fetchClasses() override;
+    QCoro::Task<QList<StudentClassChoice>> fetchClasses(ReadToken read) override;
 
 private:
     AcademicsRepository& m_repository;

@@ -16,17 +16,18 @@ const QString kClassesStudentDirectory = QStringLiteral("The student directory")
 const QString kClassesCampusDirectory = QStringLiteral("The campus directory");
 
 QCoro::Task<QList<StudentRemoteModel>> fetchSectionRoster(StudentRemoteRepository& students, QString classId,
-                                                          QString sectionId) {
+                                                          QString sectionId, ReadToken read) {
     StudentQuery query;
     query.classId = classId;
     query.sectionId = sectionId;
-    QCoro::Task<QList<StudentRemoteModel>> reading = students.readStudents(query);
+    QCoro::Task<QList<StudentRemoteModel>> reading = students.readStudents(query, std::move(read));
     co_return co_await std::move(reading);
 }
 
 // The campus filter chooses a campus by its number: a campus without one cannot be chosen.
-QCoro::Task<QList<CampusBranchModel>> fetchNumberedCampuses(BranchRemoteRepository& branches) {
-    QCoro::Task<QList<CampusBranchModel>> reading = branches.getBranches();
+QCoro::Task<QList<CampusBranchModel>> fetchNumberedCampuses(BranchRemoteRepository& branches,
+                                                            ReadToken read) {
+    QCoro::Task<QList<CampusBranchModel>> reading = branches.getBranches(std::nullopt, std::move(read));
     QList<CampusBranchModel> all = co_await std::move(reading);
     QList<CampusBranchModel> numbered;
     for (CampusBranchModel& branch : all) {
@@ -195,29 +196,38 @@ QCoro::Task<> ClassesReads::readLists(Lists lists) {
         reads.push_back(readClassSubjects());
     std::optional<QCoro::Task<bool>> classesRead;
     if (lists.testFlag(Classes))
-        classesRead.emplace(m_classes->read(fromAcademics(
-            [branch](AcademicsRepository& repository) { return repository.fetchClassesOrThrow(branch); })));
+        classesRead.emplace(
+            m_classes->read(fromAcademics([branch](AcademicsRepository& repository, ReadToken read) {
+                return repository.fetchClassesOrThrow(branch, std::move(read));
+            })));
     if (lists.testFlag(ApprovalsSummary) && m_countsWanted)
-        reads.push_back(m_summary->read(fromAcademics(
-            [](AcademicsRepository& repository) { return repository.fetchApprovalsSummaryOrThrow(); })));
+        reads.push_back(m_summary->read(fromAcademics([](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchApprovalsSummaryOrThrow(std::move(read));
+        })));
     if (lists.testFlag(PendingApprovals))
-        reads.push_back(m_pending->read(fromAcademics(
-            [](AcademicsRepository& repository) { return repository.fetchPendingApprovalItemsOrThrow(); })));
+        reads.push_back(m_pending->read(fromAcademics([](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchPendingApprovalItemsOrThrow(std::move(read));
+        })));
     if (lists.testFlag(Subjects))
-        reads.push_back(m_subjects->read(fromAcademics(
-            [](AcademicsRepository& repository) { return repository.fetchSubjectsOrThrow(); })));
+        reads.push_back(m_subjects->read(fromAcademics([](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchSubjectsOrThrow(std::move(read));
+        })));
     if (lists.testFlag(Periods))
-        reads.push_back(m_periods->read(
-            fromAcademics([](AcademicsRepository& repository) { return repository.fetchPeriodsOrThrow(); })));
+        reads.push_back(m_periods->read(fromAcademics([](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchPeriodsOrThrow(std::move(read));
+        })));
     if (lists.testFlag(AcademicYears))
-        reads.push_back(m_years->read(fromAcademics(
-            [](AcademicsRepository& repository) { return repository.fetchAcademicYearsOrThrow(); })));
+        reads.push_back(m_years->read(fromAcademics([](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchAcademicYearsOrThrow(std::move(read));
+        })));
     if (lists.testFlag(Terms))
-        reads.push_back(m_terms->read(
-            fromAcademics([](AcademicsRepository& repository) { return repository.fetchTermsOrThrow(); })));
+        reads.push_back(m_terms->read(fromAcademics([](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchTermsOrThrow(std::move(read));
+        })));
     if (lists.testFlag(Teachers))
-        reads.push_back(m_teachers->read(fromAcademics(
-            [](AcademicsRepository& repository) { return repository.fetchTeachersOrThrow(); })));
+        reads.push_back(m_teachers->read(fromAcademics([](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchTeachersOrThrow(std::move(read));
+        })));
 
     if (classesRead) {
         const bool landed = co_await std::move(*classesRead);
@@ -244,9 +254,9 @@ QCoro::Task<bool> ClassesReads::readClassSubjects() {
         co_return false;
     const QString classId = m_class.id;
     const std::optional<qint64> branch = m_branch;
-    QCoro::Task<bool> reading =
-        m_classSubjects->read(fromAcademics([classId, branch](AcademicsRepository& repository) {
-            return repository.fetchClassSubjectsOrThrow(classId, branch);
+    QCoro::Task<bool> reading = m_classSubjects->read(
+        fromAcademics([classId, branch](AcademicsRepository& repository, ReadToken read) {
+            return repository.fetchClassSubjectsOrThrow(classId, branch, std::move(read));
         }));
     co_return co_await std::move(reading);
 }
@@ -269,8 +279,8 @@ QCoro::Task<> ClassesReads::readRoster() {
     const QString sectionId = m_section.id;
     QCoro::Task<bool> reading =
         m_roster->read(from(m_sources.students, kClassesStudentDirectory,
-                            [classId, sectionId](StudentRemoteRepository& repository) {
-                                return fetchSectionRoster(repository, classId, sectionId);
+                            [classId, sectionId](StudentRemoteRepository& repository, ReadToken read) {
+                                return fetchSectionRoster(repository, classId, sectionId, std::move(read));
                             }));
     const bool landed = co_await std::move(reading);
     if (self && landed && m_roster->isCurrent())
@@ -278,9 +288,10 @@ QCoro::Task<> ClassesReads::readRoster() {
 }
 
 QCoro::Task<> ClassesReads::readCampuses() {
-    QCoro::Task<bool> reading = m_campuses->read(
-        from(m_sources.campuses, kClassesCampusDirectory,
-             [](BranchRemoteRepository& branches) { return fetchNumberedCampuses(branches); }));
+    QCoro::Task<bool> reading = m_campuses->read(from(
+        m_sources.campuses, kClassesCampusDirectory, [](BranchRemoteRepository& branches, ReadToken read) {
+            return fetchNumberedCampuses(branches, std::move(read));
+        }));
     co_await std::move(reading);
 }
 

@@ -14,15 +14,17 @@ QCoro::Task<bool> readTold(ReadState<List>* state, Fetch fetch, TimetableReads::
     });
 }
 
-QCoro::Task<QList<ClassSubjectModel>> fetchClassSubjects(AcademicsRepository& repository, QString classId) {
-    QCoro::Task<QList<ClassSubjectModel>> reading = repository.fetchClassSubjectsOrThrow(classId);
+QCoro::Task<QList<ClassSubjectModel>> fetchClassSubjects(AcademicsRepository& repository, QString classId,
+                                                         ReadToken read) {
+    QCoro::Task<QList<ClassSubjectModel>> reading =
+        repository.fetchClassSubjectsOrThrow(classId, std::nullopt, std::move(read));
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntries(AcademicsRepository& repository,
-                                                              TimetableQuery query) {
-    QCoro::Task<QList<TimetableEntryModel>> reading =
-        repository.fetchTimetableEntriesOrThrow(query.yearId, query.sectionId, query.teacherId, query.termId);
+                                                              TimetableQuery query, ReadToken read) {
+    QCoro::Task<QList<TimetableEntryModel>> reading = repository.fetchTimetableEntriesOrThrow(
+        query.yearId, query.sectionId, query.teacherId, query.termId, std::move(read));
     co_return co_await std::move(reading);
 }
 } // namespace
@@ -54,23 +56,33 @@ QCoro::Task<bool> TimetableReads::readChoices(FailureWords words) {
     QCoro::Task<bool> reads[] = {
         readTold(m_years,
                  from(repository, service,
-                      [](AcademicsRepository& academics) { return academics.fetchAcademicYearsOrThrow(); }),
+                      [](AcademicsRepository& academics, ReadToken read) {
+                          return academics.fetchAcademicYearsOrThrow(std::move(read));
+                      }),
                  List::Years, words),
         readTold(m_terms,
                  from(repository, service,
-                      [](AcademicsRepository& academics) { return academics.fetchTermsOrThrow(); }),
+                      [](AcademicsRepository& academics, ReadToken read) {
+                          return academics.fetchTermsOrThrow(std::move(read));
+                      }),
                  List::Terms, words),
         readTold(m_classes,
                  from(repository, service,
-                      [](AcademicsRepository& academics) { return academics.fetchClassesOrThrow(); }),
+                      [](AcademicsRepository& academics, ReadToken read) {
+                          return academics.fetchClassesOrThrow({}, std::move(read));
+                      }),
                  List::Classes, words),
         readTold(m_periods,
                  from(repository, service,
-                      [](AcademicsRepository& academics) { return academics.fetchPeriodsOrThrow(); }),
+                      [](AcademicsRepository& academics, ReadToken read) {
+                          return academics.fetchPeriodsOrThrow(std::move(read));
+                      }),
                  List::Periods, words),
         readTold(m_teachers,
                  from(repository, service,
-                      [](AcademicsRepository& academics) { return academics.fetchTeachersOrThrow(); }),
+                      [](AcademicsRepository& academics, ReadToken read) {
+                          return academics.fetchTeachersOrThrow(std::move(read));
+                      }),
                  List::Teachers, words),
     };
     bool landed = true;
@@ -87,16 +99,18 @@ void TimetableReads::forgetEntries() {
 }
 
 QCoro::Task<bool> TimetableReads::readEntries(TimetableQuery query) {
-    QCoro::Task<bool> reading = m_entries->read(
-        from(m_repository, kTimetableAcademicsService,
-             [query](AcademicsRepository& academics) { return fetchTimetableEntries(academics, query); }));
+    QCoro::Task<bool> reading = m_entries->read(from(
+        m_repository, kTimetableAcademicsService, [query](AcademicsRepository& academics, ReadToken read) {
+            return fetchTimetableEntries(academics, query, std::move(read));
+        }));
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> TimetableReads::readClassSubjects(QString classId) {
-    QCoro::Task<bool> reading = m_classSubjects->read(
-        from(m_repository, kTimetableAcademicsService,
-             [classId](AcademicsRepository& academics) { return fetchClassSubjects(academics, classId); }));
+    QCoro::Task<bool> reading = m_classSubjects->read(from(
+        m_repository, kTimetableAcademicsService, [classId](AcademicsRepository& academics, ReadToken read) {
+            return fetchClassSubjects(academics, classId, std::move(read));
+        }));
     co_return co_await std::move(reading);
 }
 

@@ -3,7 +3,6 @@
 #include "core/network/DioException.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/NoAnswer.h"
-#include "core/network/ReadScope.h"
 #include "core/network/WirePage.h"
 #include "core/sync/OutboxSummary.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
@@ -26,9 +25,9 @@ const QString kAttendanceService = QStringLiteral("The attendance service");
 // Lands the lines read so far; false once a newer read, a forget() or the reads' end overtook them.
 using LandLines = std::function<bool(QList<AttendanceRowModel>)>;
 
-QCoro::Task<QList<RegisterClassChoice>> fetchClassChoices(AcademicsRepository& academics) {
+QCoro::Task<QList<RegisterClassChoice>> fetchClassChoices(AcademicsRepository& academics, ReadToken read) {
     QList<RegisterClassChoice> choices;
-    QCoro::Task<QList<AcademicClassModel>> reading = academics.fetchClassesOrThrow();
+    QCoro::Task<QList<AcademicClassModel>> reading = academics.fetchClassesOrThrow({}, std::move(read));
     const QList<AcademicClassModel> classes = co_await std::move(reading);
     for (const AcademicClassModel& academicClass : classes) {
         RegisterClassChoice choice{academicClass.id, academicClass.name, {}};
@@ -44,14 +43,14 @@ QCoro::Task<QList<RegisterClassChoice>> fetchClassChoices(AcademicsRepository& a
 // with them. The whole register, or none when a newer read overtook this one.
 QCoro::Task<std::optional<QList<AttendanceRowModel>>> readOnline(StudentRemoteRepository& students,
                                                                  AttendanceRemoteRepository& marks,
-                                                                 RegisterSelection selection,
-                                                                 LandLines land) {
+                                                                 RegisterSelection selection, LandLines land,
+                                                                 ReadToken read) {
     StudentQuery query;
     query.classId = selection.classId;
     query.sectionId = selection.sectionId;
     QCoro::Task<QList<StudentAttendanceItemModel>> marksRead =
-        marks.fetchStudentAttendance(AttendanceBulk::dateKey(selection.date));
-    PageCursor pages = students.studentPages(std::move(query));
+        marks.fetchStudentAttendance(AttendanceBulk::dateKey(selection.date), read);
+    PageCursor pages = students.studentPages(std::move(query), read);
     QList<StudentRemoteModel> listed;
     std::optional<QList<StudentAttendanceItemModel>> dayMarks;
     while (true) {
@@ -181,11 +180,11 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     AttendanceRemoteRepository* const marks = m_repositories.marks;
     const auto fetchOnline =
         from(m_repositories.students, kStudentsService,
-             [marks, selection, land](StudentRemoteRepository& students) {
+             [marks, selection, land](StudentRemoteRepository& students, ReadToken read) {
                  return from(marks, kAttendanceService,
-                             [&students, selection, land](AttendanceRemoteRepository& day) {
-                                 return readOnline(students, day, selection, land);
-                             })();
+                             [&students, selection, land](AttendanceRemoteRepository& day, ReadToken token) {
+                                 return readOnline(students, day, selection, land, std::move(token));
+                             })(std::move(read));
              });
     StudentLocalRepository* const storedStudents = m_repositories.storedStudents;
     AttendanceLocalRepository* const storedMarks = m_repositories.storedMarks;
@@ -193,11 +192,11 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
     bool fromStore = false;
     bool whole = true;
     std::optional<ReadFailure> failure;
+    const ReadToken read = m_lines->readToken();
     try {
         try {
             // Its requests end when the read is given up (another register, a school switch).
-            QCoro::Task<std::optional<QList<AttendanceRowModel>>> reading =
-                ReadScope::call(*m_lines, fetchOnline);
+            QCoro::Task<std::optional<QList<AttendanceRowModel>>> reading = fetchOnline(read);
             lines = co_await std::move(reading);
             if (!lines)
                 co_return false;
@@ -206,7 +205,8 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
                 throw;
         }
         if (!lines) {
-            // Not reached: this computer's store stands in.
+            // Not reached: this computer's store stands in, for a read still wanted.
+            read.check();
             QCoro::Task<QList<AttendanceRowModel>> reading =
                 readStored(*storedStudents, *storedMarks, selection);
             lines = co_await std::move(reading);
@@ -215,6 +215,7 @@ QCoro::Task<bool> AttendanceRegisterReads::readRegister(RegisterSelection select
                 failure = nothingStoredFor(selection);
             // Students the store never received would be missing without a word: the stored lines
             // are the whole class only where a whole pull of the school's students vouches for them.
+            read.check();
             QCoro::Task<bool> vouching = storedStudents->holdsEveryStudentOf(selection.school);
             whole = co_await std::move(vouching);
         }

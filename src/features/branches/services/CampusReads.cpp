@@ -6,8 +6,9 @@ namespace {
 const QString kBranchesService = QStringLiteral("The campus service");
 
 QCoro::Task<QList<CampusBranchModel>> campusesOf(BranchRemoteRepository& branches,
-                                                 std::optional<QString> schoolId) {
-    QCoro::Task<QList<CampusBranchModel>> reading = branches.getBranches(std::move(schoolId));
+                                                 std::optional<QString> schoolId, ReadToken read) {
+    QCoro::Task<QList<CampusBranchModel>> reading =
+        branches.getBranches(std::move(schoolId), std::move(read));
     co_return co_await std::move(reading);
 }
 } // namespace
@@ -20,9 +21,9 @@ CampusReads::CampusReads(BranchRemoteRepository* branches, QObject* parent)
 QCoro::Task<bool> CampusReads::readCampuses(std::optional<QString> schoolId) {
     // Named before it is awaited: GCC 12 destroys a capturing lambda built inside the co_await
     // expression twice, and with it the school id it holds.
-    QCoro::Task<bool> reading =
-        m_campuses->read(from(m_branches, kBranchesService, [schoolId](BranchRemoteRepository& branches) {
-            return campusesOf(branches, schoolId);
+    QCoro::Task<bool> reading = m_campuses->read(
+        from(m_branches, kBranchesService, [schoolId](BranchRemoteRepository& branches, ReadToken read) {
+            return campusesOf(branches, schoolId, std::move(read));
         }));
     co_return co_await std::move(reading);
 }

@@ -60,16 +60,18 @@ QCoro::Task<> DashboardReads::load() {
     QPointer<DashboardReads> self(this);
     const qint64 load = m_loads.next();
     // Named before they are awaited: all six run at once.
-    QCoro::Task<bool> students =
-        m_students->read(from(m_reports, ReportReads::kService,
-                              [](ReportsRemoteRepository& reports) { return reports.getStudentReport(); }));
-    QCoro::Task<bool> attendance =
-        m_attendance->read(from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports) {
-            return reports.getAttendanceReport();
+    QCoro::Task<bool> students = m_students->read(
+        from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports, ReadToken read) {
+            return reports.getStudentReport(std::move(read));
         }));
-    QCoro::Task<bool> fees =
-        m_fees->read(from(m_reports, ReportReads::kService,
-                          [](ReportsRemoteRepository& reports) { return reports.getFeeReport(); }));
+    QCoro::Task<bool> attendance = m_attendance->read(
+        from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports, ReadToken read) {
+            return reports.getAttendanceReport(std::move(read));
+        }));
+    QCoro::Task<bool> fees = m_fees->read(
+        from(m_reports, ReportReads::kService, [](ReportsRemoteRepository& reports, ReadToken read) {
+            return reports.getFeeReport(std::move(read));
+        }));
     std::optional<QCoro::Task<bool>> overview, applications, auditLogs;
     if (readsPlatform()) {
         overview = m_platform->readOverview();

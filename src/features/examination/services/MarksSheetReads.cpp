@@ -2,7 +2,6 @@
 
 #include "core/network/DioException.h"
 #include "core/network/NoAnswer.h"
-#include "core/network/ReadScope.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 
@@ -33,65 +32,67 @@ bool land(ReadState<T>& state, qint64 ticket, std::optional<T> value, std::excep
 // The server's classes; where it gives none or is not reached, those of the school's students stored
 // here (`store` may be missing: then only the server's).
 QCoro::Task<MarksSheetClasses> fetchClasses(AcademicsRepository& academics, ExaminationService* store,
-                                            QString tenantId) {
-    MarksSheetClasses read;
+                                            QString tenantId, ReadToken read) {
+    MarksSheetClasses classes;
     std::exception_ptr unanswered;
     std::exception_ptr unreadable; // the students stored here
     try {
-        QCoro::Task<QList<AcademicClassModel>> reading = academics.fetchClassesOrThrow();
+        QCoro::Task<QList<AcademicClassModel>> reading = academics.fetchClassesOrThrow({}, read);
         const QList<AcademicClassModel> models = co_await std::move(reading);
-        read.classes = MarksSheetChoices::fromServer(models);
+        classes.classes = MarksSheetChoices::fromServer(models);
     } catch (const DioException& error) {
         if (!isNoAnswer(error))
             throw;
         unanswered = std::current_exception();
     }
-    if (read.classes.isEmpty() && store && !tenantId.isEmpty()) {
+    read.check();
+    if (classes.classes.isEmpty() && store && !tenantId.isEmpty()) {
         try {
             QCoro::Task<QList<StudentsTableData>> reading = store->getLocalStudents(tenantId);
             const QList<StudentsTableData> local = co_await std::move(reading);
-            read.classes = MarksSheetChoices::fromLocalStudents(local);
+            classes.classes = MarksSheetChoices::fromLocalStudents(local);
         } catch (const std::exception&) {
             unreadable = std::current_exception();
         }
     }
     // No class read anywhere is "no classes" only when every source was read.
-    if (read.classes.isEmpty() && (unanswered || unreadable))
+    if (classes.classes.isEmpty() && (unanswered || unreadable))
         std::rethrow_exception(unanswered ? unanswered : unreadable);
-    read.offline = static_cast<bool>(unanswered);
-    co_return read;
+    classes.offline = static_cast<bool>(unanswered);
+    co_return classes;
 }
 
 QCoro::Task<MarksSheetSubjects> fetchSubjects(AcademicsRepository& academics,
-                                              std::optional<SheetClassChoice> chosen) {
-    MarksSheetSubjects read;
+                                              std::optional<SheetClassChoice> chosen, ReadToken read) {
+    MarksSheetSubjects subjects;
     if (chosen && !chosen->id.isEmpty()) {
         try {
-            QCoro::Task<QList<ClassSubjectModel>> reading = academics.fetchClassSubjectsOrThrow(chosen->id);
+            QCoro::Task<QList<ClassSubjectModel>> reading =
+                academics.fetchClassSubjectsOrThrow(chosen->id, std::nullopt, read);
             const QList<ClassSubjectModel> mapped = co_await std::move(reading);
             for (const ClassSubjectModel& subject : mapped) {
                 const QString name = subject.subjectName.trimmed();
-                if (subject.isActive && !name.isEmpty() && !read.subjects.contains(name))
-                    read.subjects.append(name);
+                if (subject.isActive && !name.isEmpty() && !subjects.subjects.contains(name))
+                    subjects.subjects.append(name);
             }
         } catch (const DioException& error) {
             if (!isNoAnswer(error))
                 throw;
-            read.offline = true;
+            subjects.offline = true;
         }
     }
     // The usual subjects stand in only where the server could not be asked: a class it answered for
     // with no subject mapped has none.
-    if (read.subjects.isEmpty() && (read.offline || !chosen || chosen->id.isEmpty()))
-        read.subjects = MarksSheetChoices::fixedSubjects();
-    co_return read;
+    if (subjects.subjects.isEmpty() && (subjects.offline || !chosen || chosen->id.isEmpty()))
+        subjects.subjects = MarksSheetChoices::fixedSubjects();
+    co_return subjects;
 }
 
 // The students of the chosen class and section, from the server or, where the class has no server id
 // or the server is not reached, from the school's local rows (none without `store`); without a chosen
 // class, none.
 QCoro::Task<MarksSheetRead> fetchStudents(StudentRemoteRepository& remote, ExaminationService* store,
-                                          MarksSheetQuery query) {
+                                          MarksSheetQuery query, ReadToken token) {
     MarksSheetRead read{query, {}, {}, false};
     if (!query.chosenClass)
         co_return read;
@@ -103,7 +104,7 @@ QCoro::Task<MarksSheetRead> fetchStudents(StudentRemoteRepository& remote, Exami
         if (query.section)
             students.sectionId = query.section->id;
         try {
-            QCoro::Task<QList<StudentRemoteModel>> reading = remote.readStudents(students);
+            QCoro::Task<QList<StudentRemoteModel>> reading = remote.readStudents(students, token);
             read.students = co_await std::move(reading);
             co_return read;
         } catch (const DioException& error) {
@@ -112,6 +113,7 @@ QCoro::Task<MarksSheetRead> fetchStudents(StudentRemoteRepository& remote, Exami
             unanswered = std::current_exception();
         }
     }
+    token.check();
     if (store && !query.sheet.tenantId.isEmpty()) {
         QCoro::Task<QList<StudentsTableData>> reading = store->getLocalStudents(query.sheet.tenantId);
         const QList<StudentsTableData> rows = co_await std::move(reading);
@@ -163,12 +165,12 @@ QCoro::Task<bool> MarksSheetReads::readClasses(QString tenantId) {
     const qint64 ticket = m_classes->begin();
     std::optional<MarksSheetClasses> value;
     std::exception_ptr error;
-    const auto fetch =
-        from(m_academics, kAcademics, [store = m_store, tenantId](AcademicsRepository& academics) {
-            return fetchClasses(academics, store, tenantId);
-        });
+    const auto fetch = from(m_academics, kAcademics,
+                            [store = m_store, tenantId](AcademicsRepository& academics, ReadToken read) {
+                                return fetchClasses(academics, store, tenantId, std::move(read));
+                            });
     try {
-        QCoro::Task<MarksSheetClasses> reading = ReadScope::call(*m_classes, fetch);
+        QCoro::Task<MarksSheetClasses> reading = fetch(m_classes->readToken());
         value = co_await std::move(reading);
     } catch (...) {
         error = std::current_exception();
@@ -196,11 +198,12 @@ QCoro::Task<bool> MarksSheetReads::readSubjects(std::optional<SheetClassChoice> 
     const qint64 ticket = m_subjects->begin();
     std::optional<MarksSheetSubjects> value;
     std::exception_ptr error;
-    const auto fetch = from(m_academics, kAcademics, [chosen](AcademicsRepository& academics) {
-        return fetchSubjects(academics, chosen);
-    });
+    const auto fetch =
+        from(m_academics, kAcademics, [chosen](AcademicsRepository& academics, ReadToken read) {
+            return fetchSubjects(academics, chosen, std::move(read));
+        });
     try {
-        QCoro::Task<MarksSheetSubjects> reading = ReadScope::call(*m_subjects, fetch);
+        QCoro::Task<MarksSheetSubjects> reading = fetch(m_subjects->readToken());
         value = co_await std::move(reading);
     } catch (...) {
         error = std::current_exception();
@@ -217,26 +220,28 @@ QCoro::Task<bool> MarksSheetReads::readSheet(MarksSheetQuery query) {
     if (!m_sheet->value() || !(m_sheet->value()->query == query))
         m_sheet->forget();
     const qint64 ticket = m_sheet->begin();
+    const ReadToken read = m_sheet->readToken();
     std::optional<MarksSheetRead> value;
     std::exception_ptr error;
     QString what = studentsWhat(query);
-    const auto fetchListed =
-        from(m_students, kStudents, [store = m_store, query](StudentRemoteRepository& remote) {
-            return fetchStudents(remote, store, query);
+    const auto fetchListed = from(m_students, kStudents,
+                                  [store = m_store, query](StudentRemoteRepository& remote, ReadToken token) {
+                                      return fetchStudents(remote, store, query, std::move(token));
+                                  });
+    const auto fetchMarks =
+        from(m_store, kStore, [sheet = query.sheet](ExaminationService& store, const ReadToken&) {
+            return fetchStored(store, sheet);
         });
-    const auto fetchMarks = from(m_store, kStore, [sheet = query.sheet](ExaminationService& store) {
-        return fetchStored(store, sheet);
-    });
     try {
-        QCoro::Task<MarksSheetRead> students = fetchListed();
+        QCoro::Task<MarksSheetRead> students = fetchListed(read);
         value = co_await std::move(students);
         // The store is asked only while this read is wanted: a page closed meanwhile may have taken
         // the services with it.
-        if (!self || !m_sheet->wants(ticket))
+        if (!self || read.isGivenUp())
             co_return false;
         // Without the stored marks no line can be shown: a save would put empty marks over them.
         what = QStringLiteral("Could not read the stored marks: ");
-        QCoro::Task<QList<ExamMarksTableData>> stored = fetchMarks();
+        QCoro::Task<QList<ExamMarksTableData>> stored = fetchMarks(read);
         value->stored = co_await std::move(stored);
     } catch (...) {
         error = std::current_exception();

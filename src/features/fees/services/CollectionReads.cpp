@@ -5,8 +5,9 @@
 
 namespace {
 
-QCoro::Task<FeeInvoiceModel> fetchChosenInvoice(FeeRemoteRepository* fees, QString invoiceId) {
-    auto getInvoiceTask = fees->getInvoice(std::move(invoiceId));
+QCoro::Task<FeeInvoiceModel> fetchChosenInvoice(FeeRemoteRepository* fees, QString invoiceId,
+                                                ReadToken read) {
+    auto getInvoiceTask = fees->getInvoice(std::move(invoiceId), std::move(read));
     co_return co_await std::move(getInvoiceTask);
 }
 
@@ -18,9 +19,9 @@ CollectionReads::CollectionReads(FeeRemoteRepository* fees, QObject* parent)
     , m_invoice(addRead<FeeInvoiceModel>()) {}
 
 QCoro::Task<> CollectionReads::readInvoice(QString invoiceId) {
-    QCoro::Task<bool> reading =
-        m_invoice->read(from(m_fees, FeeReads::kService, [invoiceId](FeeRemoteRepository& fees) {
-            return fetchChosenInvoice(&fees, invoiceId);
+    QCoro::Task<bool> reading = m_invoice->read(
+        from(m_fees, FeeReads::kService, [invoiceId](FeeRemoteRepository& fees, ReadToken read) {
+            return fetchChosenInvoice(&fees, invoiceId, std::move(read));
         }));
     co_await std::move(reading);
 }

@@ -8,31 +8,33 @@
 
 namespace {
 
-QCoro::Task<QList<FeeInvoiceModel>> fetchInvoices(FeeRemoteRepository* fees, QString search, QString status) {
-    auto getInvoicesTask = fees->getInvoices(std::move(search), std::move(status));
+QCoro::Task<QList<FeeInvoiceModel>> fetchInvoices(FeeRemoteRepository* fees, QString search, QString status,
+                                                  ReadToken read) {
+    auto getInvoicesTask = fees->getInvoices(std::move(search), std::move(status), std::move(read));
     co_return co_await std::move(getInvoicesTask);
 }
 
-QCoro::Task<QList<FeePaymentModel>> fetchPayments(FeeRemoteRepository* fees, QString method, QString search) {
-    auto getPaymentsTask = fees->getPayments(std::move(method), std::move(search));
+QCoro::Task<QList<FeePaymentModel>> fetchPayments(FeeRemoteRepository* fees, QString method, QString search,
+                                                  ReadToken read) {
+    auto getPaymentsTask = fees->getPayments(std::move(method), std::move(search), std::move(read));
     co_return co_await std::move(getPaymentsTask);
 }
 
-QCoro::Task<OutstandingReceivablesModel> fetchReceivables(FeeRemoteRepository* fees) {
-    co_return co_await fees->getReceivablesReport();
+QCoro::Task<OutstandingReceivablesModel> fetchReceivables(FeeRemoteRepository* fees, ReadToken read) {
+    QCoro::Task<OutstandingReceivablesModel> reading = fees->getReceivablesReport(std::move(read));
+    co_return co_await std::move(reading);
 }
 
 // One after the other: the collections are asked for only once the summary has arrived, and not
-// at all once the reads' owner is gone.
-QCoro::Task<FeeReportsRead> fetchReports(FeeRemoteRepository* fees, QPointer<QObject> owner, QString preset) {
-    FeeReportsRead read{preset, {}, {}};
-    QCoro::Task<FinancialSummaryModel> summary = fees->getFinancialSummaryReport(preset);
-    read.summary = co_await std::move(summary);
-    if (!owner)
-        throw std::runtime_error("the fees page closed before the collections were read");
-    QCoro::Task<FeeCollectionReportModel> collections = fees->getFeeCollectionsReport(preset);
-    read.collections = co_await std::move(collections);
-    co_return read;
+// at all once the read was given up (the page closed, another preset, another school).
+QCoro::Task<FeeReportsRead> fetchReports(FeeRemoteRepository* fees, QString preset, ReadToken read) {
+    FeeReportsRead reports{preset, {}, {}};
+    QCoro::Task<FinancialSummaryModel> summary = fees->getFinancialSummaryReport(preset, read);
+    reports.summary = co_await std::move(summary);
+    read.check();
+    QCoro::Task<FeeCollectionReportModel> collections = fees->getFeeCollectionsReport(preset, read);
+    reports.collections = co_await std::move(collections);
+    co_return reports;
 }
 
 // Lets go of the value held before a read off the UI thread, once what showed it has taken the
@@ -102,36 +104,40 @@ void FeeReads::choosePreset(const QString& code) {
 
 QCoro::Task<> FeeReads::readInvoices() {
     std::optional<Invoices> replaced = heldValue(*m_invoices);
-    QCoro::Task<bool> reading = m_invoices->read(from(
-        m_fees, kService, [search = m_invoiceSearch, status = m_invoiceStatus](FeeRemoteRepository& fees) {
-            return fetchInvoices(&fees, search, status);
-        }));
+    QCoro::Task<bool> reading = m_invoices->read(
+        from(m_fees, kService,
+             [search = m_invoiceSearch, status = m_invoiceStatus](FeeRemoteRepository& fees, ReadToken read) {
+                 return fetchInvoices(&fees, search, status, std::move(read));
+             }));
     co_await std::move(reading);
     releaseReplaced(std::move(replaced));
 }
 
 QCoro::Task<> FeeReads::readPayments() {
     std::optional<Payments> replaced = heldValue(*m_payments);
-    QCoro::Task<bool> reading = m_payments->read(from(
-        m_fees, kService, [method = m_paymentMethod, search = m_paymentSearch](FeeRemoteRepository& fees) {
-            return fetchPayments(&fees, method, search);
-        }));
+    QCoro::Task<bool> reading = m_payments->read(
+        from(m_fees, kService,
+             [method = m_paymentMethod, search = m_paymentSearch](FeeRemoteRepository& fees, ReadToken read) {
+                 return fetchPayments(&fees, method, search, std::move(read));
+             }));
     co_await std::move(reading);
     releaseReplaced(std::move(replaced));
 }
 
 QCoro::Task<> FeeReads::readReceivables() {
     std::optional<OutstandingReceivablesModel> replaced = heldValue(*m_receivables);
-    QCoro::Task<bool> reading = m_receivables->read(
-        from(m_fees, kService, [](FeeRemoteRepository& fees) { return fetchReceivables(&fees); }));
+    QCoro::Task<bool> reading =
+        m_receivables->read(from(m_fees, kService, [](FeeRemoteRepository& fees, ReadToken read) {
+            return fetchReceivables(&fees, std::move(read));
+        }));
     co_await std::move(reading);
     releaseReplaced(std::move(replaced));
 }
 
 QCoro::Task<> FeeReads::readReports() {
-    QCoro::Task<bool> reading = m_reports->read(from(
-        m_fees, kService, [owner = QPointer<QObject>(this), preset = m_preset](FeeRemoteRepository& fees) {
-            return fetchReports(&fees, owner, preset);
+    QCoro::Task<bool> reading = m_reports->read(
+        from(m_fees, kService, [preset = m_preset](FeeRemoteRepository& fees, ReadToken read) {
+            return fetchReports(&fees, preset, std::move(read));
         }));
     co_await std::move(reading);
 }

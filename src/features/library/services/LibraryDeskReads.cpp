@@ -8,8 +8,8 @@
 namespace {
 
 QCoro::Task<LibraryDeskReads::Loans> fetchLoans(LibraryRemoteRepository* library, QString search,
-                                                bool overdueOnly) {
-    auto getActiveIssuesTask = library->getActiveIssues(search, overdueOnly);
+                                                bool overdueOnly, ReadToken read) {
+    auto getActiveIssuesTask = library->getActiveIssues(search, overdueOnly, std::move(read));
     QList<BookIssue> loans = co_await std::move(getActiveIssuesTask);
     co_return LibraryDeskReads::Loans{std::move(loans), overdueOnly};
 }
@@ -25,37 +25,41 @@ LibraryDeskReads::LibraryDeskReads(LibraryRemoteRepository* library, QObject* pa
     , m_fines(addRead<QList<LibraryFine>>()) {}
 
 QCoro::Task<bool> LibraryDeskReads::readMetrics() {
-    QCoro::Task<bool> reading =
-        m_metrics->read(from(m_library, kLibraryService,
-                             [](LibraryRemoteRepository& library) { return library.getDashboardMetrics(); }),
-                        libraryFailureReason);
+    QCoro::Task<bool> reading = m_metrics->read(from(m_library, kLibraryService,
+                                                     [](LibraryRemoteRepository& library, ReadToken read) {
+                                                         return library.getDashboardMetrics(std::move(read));
+                                                     }),
+                                                libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LibraryDeskReads::readLoans() {
-    QCoro::Task<bool> reading = m_loans->read(
-        from(m_library, kLibraryService,
-             [search = m_loanSearch, overdueOnly = m_showOverdueOnly](LibraryRemoteRepository& library) {
-                 return fetchLoans(&library, search, overdueOnly);
-             }),
-        libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_loans->read(from(m_library, kLibraryService,
+                           [search = m_loanSearch, overdueOnly = m_showOverdueOnly](
+                               LibraryRemoteRepository& library, ReadToken read) {
+                               return fetchLoans(&library, search, overdueOnly, std::move(read));
+                           }),
+                      libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LibraryDeskReads::readCatalog() {
     QCoro::Task<bool> reading =
         m_copies->read(from(m_library, kLibraryService,
-                            [search = m_catalogSearch](LibraryRemoteRepository& library) {
-                                return library.searchCopies(search);
+                            [search = m_catalogSearch](LibraryRemoteRepository& library, ReadToken read) {
+                                return library.searchCopies(search, std::move(read));
                             }),
                        libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LibraryDeskReads::readFines() {
-    QCoro::Task<bool> reading = m_fines->read(
-        from(m_library, kLibraryService, [](LibraryRemoteRepository& library) { return library.getFines(); }),
-        libraryFailureReason);
+    QCoro::Task<bool> reading = m_fines->read(from(m_library, kLibraryService,
+                                                   [](LibraryRemoteRepository& library, ReadToken read) {
+                                                       return library.getFines(std::move(read));
+                                                   }),
+                                              libraryFailureReason);
     co_return co_await std::move(reading);
 }
 

@@ -24,23 +24,25 @@ std::optional<BookIssue> loanOfCopy(const QList<BookIssue>& loans, const QString
     return std::nullopt;
 }
 
-QCoro::Task<std::optional<BookIssue>> fetchOpenLoan(LibraryRemoteRepository* library, QString code) {
+QCoro::Task<std::optional<BookIssue>> fetchOpenLoan(LibraryRemoteRepository* library, QString code,
+                                                    ReadToken read) {
     const QString trimmed = code.trimmed();
-    auto getActiveIssuesTask = library->getActiveIssues(trimmed);
+    auto getActiveIssuesTask = library->getActiveIssues(trimmed, false, read);
     const QList<BookIssue> loans = co_await std::move(getActiveIssuesTask);
     if (std::optional<BookIssue> match = loanOfCode(loans, trimmed))
         co_return match;
     // A barcode is known only to the copy: resolve it there and take that copy's loan.
     if (loans.isEmpty())
         co_return std::nullopt;
-    auto getCopyByBarcodeTask = library->getCopyByBarcode(trimmed);
+    read.check();
+    auto getCopyByBarcodeTask = library->getCopyByBarcode(trimmed, read);
     const std::optional<BookCopy> copy = co_await std::move(getCopyByBarcodeTask);
     co_return copy ? loanOfCopy(loans, copy->id) : std::nullopt;
 }
 
-QCoro::Task<bool> fetchStillOpen(LibraryRemoteRepository* library, BookIssue loan) {
+QCoro::Task<bool> fetchStillOpen(LibraryRemoteRepository* library, BookIssue loan, ReadToken read) {
     const QString code = loan.accessionNumber.isEmpty() ? loan.issueNumber : loan.accessionNumber;
-    auto getActiveIssuesTask = library->getActiveIssues(code);
+    auto getActiveIssuesTask = library->getActiveIssues(code, false, std::move(read));
     const QList<BookIssue> open = co_await std::move(getActiveIssuesTask);
     co_return std::any_of(open.cbegin(), open.cend(),
                           [&loan](const BookIssue& listed) { return listed.id == loan.id; });
@@ -57,26 +59,30 @@ LoanDeskReads::LoanDeskReads(LibraryRemoteRepository* library, QObject* parent)
     , m_stillOpen(addRead<bool>()) {}
 
 QCoro::Task<bool> LoanDeskReads::lookupCopy(QString code) {
-    QCoro::Task<bool> reading = m_copy->read(
-        from(m_library, kLibraryService,
-             [code](LibraryRemoteRepository& library) { return library.getCopyByBarcode(code); }),
-        libraryFailureReason);
+    QCoro::Task<bool> reading = m_copy->read(from(m_library, kLibraryService,
+                                                  [code](LibraryRemoteRepository& library, ReadToken read) {
+                                                      return library.getCopyByBarcode(code, std::move(read));
+                                                  }),
+                                             libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LoanDeskReads::lookupMember(QString code) {
-    QCoro::Task<bool> reading = m_member->read(
-        from(m_library, kLibraryService,
-             [code](LibraryRemoteRepository& library) { return library.getMemberByNumber(code); }),
-        libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_member->read(from(m_library, kLibraryService,
+                            [code](LibraryRemoteRepository& library, ReadToken read) {
+                                return library.getMemberByNumber(code, std::move(read));
+                            }),
+                       libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> LoanDeskReads::lookupLoan(QString code) {
-    QCoro::Task<bool> reading =
-        m_loan->read(from(m_library, kLibraryService,
-                          [code](LibraryRemoteRepository& library) { return fetchOpenLoan(&library, code); }),
-                     libraryFailureReason);
+    QCoro::Task<bool> reading = m_loan->read(from(m_library, kLibraryService,
+                                                  [code](LibraryRemoteRepository& library, ReadToken read) {
+                                                      return fetchOpenLoan(&library, code, std::move(read));
+                                                  }),
+                                             libraryFailureReason);
     co_return co_await std::move(reading);
 }
 
@@ -95,9 +101,11 @@ void LoanDeskReads::forgetLoanLookup() {
 }
 
 QCoro::Task<bool> LoanDeskReads::checkStillOpen(BookIssue loan) {
-    QCoro::Task<bool> reading = m_stillOpen->read(
-        from(m_library, kLibraryService,
-             [loan](LibraryRemoteRepository& library) { return fetchStillOpen(&library, loan); }),
-        libraryFailureReason);
+    QCoro::Task<bool> reading =
+        m_stillOpen->read(from(m_library, kLibraryService,
+                               [loan](LibraryRemoteRepository& library, ReadToken read) {
+                                   return fetchStillOpen(&library, loan, std::move(read));
+                               }),
+                          libraryFailureReason);
     co_return co_await std::move(reading);
 }

@@ -15,23 +15,28 @@ NotificationReads::NotificationReads(NotificationsRemoteRepository* notification
 
 QCoro::Task<bool> NotificationReads::read() {
     // Started together, awaited together.
-    QCoro::Task<bool> announcementsRead = m_announcements->read(
-        from(m_repository, kNotificationsService,
-             [](NotificationsRemoteRepository& repository) { return repository.fetchAnnouncements(); }),
-        notificationsFailureReason);
-    QCoro::Task<bool> notificationsRead = m_notifications->read(
-        from(m_repository, kNotificationsService,
-             [](NotificationsRemoteRepository& repository) { return repository.fetchNotifications(); }),
-        notificationsFailureReason);
+    QCoro::Task<bool> announcementsRead =
+        m_announcements->read(from(m_repository, kNotificationsService,
+                                   [](NotificationsRemoteRepository& repository, ReadToken read) {
+                                       return repository.fetchAnnouncements(std::move(read));
+                                   }),
+                              notificationsFailureReason);
+    QCoro::Task<bool> notificationsRead =
+        m_notifications->read(from(m_repository, kNotificationsService,
+                                   [](NotificationsRemoteRepository& repository, ReadToken read) {
+                                       return repository.fetchNotifications(std::move(read));
+                                   }),
+                              notificationsFailureReason);
     const bool announcementsLanded = co_await std::move(announcementsRead);
     const bool notificationsLanded = co_await std::move(notificationsRead);
     co_return announcementsLanded&& notificationsLanded;
 }
 
 QCoro::Task<bool> NotificationReads::readUnreadCount() {
-    QCoro::Task<bool> reading = m_unreadCount->read(
-        from(m_repository, kNotificationsService,
-             [](NotificationsRemoteRepository& repository) { return repository.fetchUnreadCount(); }));
+    QCoro::Task<bool> reading = m_unreadCount->read(from(
+        m_repository, kNotificationsService, [](NotificationsRemoteRepository& repository, ReadToken read) {
+            return repository.fetchUnreadCount(std::move(read));
+        }));
     co_return co_await std::move(reading);
 }
 

@@ -8,8 +8,10 @@ ChangeRequestReads::ChangeRequestReads(AcademicsRepository* academics, QObject* 
     , m_requests(addRead<QList<ClassChangeRequestModel>>()) {}
 
 QCoro::Task<bool> ChangeRequestReads::readRequests() {
-    QCoro::Task<bool> reading = m_requests->read(
-        from(m_academics, QStringLiteral("The academic records service"),
-             [](AcademicsRepository& academics) { return academics.fetchChangeRequestsOrThrow(); }));
+    QCoro::Task<bool> reading =
+        m_requests->read(from(m_academics, QStringLiteral("The academic records service"),
+                              [](AcademicsRepository& academics, ReadToken read) {
+                                  return academics.fetchChangeRequestsOrThrow(std::move(read));
+                              }));
     co_return co_await std::move(reading);
 }

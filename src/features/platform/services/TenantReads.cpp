@@ -12,9 +12,10 @@ void TenantReads::takeTenants(QList<PlatformTenantItem> tenants) {
 }
 
 QCoro::Task<bool> TenantReads::readTenants(QString query) {
-    QCoro::Task<bool> reading = m_tenants->read(
-        from(m_repository, QStringLiteral("The school list"), [query](PlatformTenantRepository& repository) {
-            return repository.fetchPlatformTenants(query);
-        }));
+    QCoro::Task<bool> reading =
+        m_tenants->read(from(m_repository, QStringLiteral("The school list"),
+                             [query](PlatformTenantRepository& repository, ReadToken read) {
+                                 return repository.fetchPlatformTenants(query, std::move(read));
+                             }));
     co_return co_await std::move(reading);
 }

@@ -79,7 +79,7 @@ const QStringList& GlobalSearchCoordinator::classNames() {
 }
 
 QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::optional<SearchCategory> category,
-                                                                       QString text) {
+                                                                       QString text, ReadToken read) {
     const QString query = text.trimmed().toLower();
     QList<GlobalSearchResult> hits;
     if (query.isEmpty())
@@ -87,8 +87,9 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::opti
 
     std::exception_ptr failure;
     if (matches(category, SearchCategory::student)) {
-        auto backendStudentsTask = backendStudents(query, &failure);
+        auto backendStudentsTask = backendStudents(query, &failure, read);
         QList<GlobalSearchResult> students = co_await std::move(backendStudentsTask);
+        read.check();
         if (students.isEmpty()) {
             auto localStudentsTask = localStudents(query);
             students = co_await std::move(localStudentsTask);
@@ -96,7 +97,8 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::opti
         hits.append(students);
     }
     if (matches(category, SearchCategory::staff) || matches(category, SearchCategory::invoice)) {
-        auto staffAndInvoicesTask = staffAndInvoices(query, category, &hits, &failure);
+        read.check();
+        auto staffAndInvoicesTask = staffAndInvoices(query, category, &hits, &failure, read);
         co_await std::move(staffAndInvoicesTask);
     }
     if (matches(category, SearchCategory::academicClass)) {
@@ -112,14 +114,15 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::search(std::opti
     co_return hits;
 }
 
-QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::backendStudents(QString query,
-                                                                                std::exception_ptr* failure) {
+QCoro::Task<QList<GlobalSearchResult>>
+GlobalSearchCoordinator::backendStudents(QString query, std::exception_ptr* failure, ReadToken read) {
     QList<GlobalSearchResult> hits;
     try {
         RequestOptions request;
         request.path = QStringLiteral("/students/");
         request.query = {{QStringLiteral("search"), query}};
         request.receiveTimeout = m_readTimeout;
+        request.read = read.cancelToken();
         auto requestTask = m_client.request(std::move(request));
         const ApiResponse response = co_await std::move(requestTask);
         const Json items = listanswer::recordsOf(response);
@@ -175,11 +178,12 @@ QCoro::Task<QList<GlobalSearchResult>> GlobalSearchCoordinator::localStudents(QS
     co_return hits;
 }
 
-QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString query) {
+QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString query, ReadToken read) {
     RequestOptions request;
     request.path = std::move(path);
     request.query = {{QStringLiteral("search"), query}};
     request.receiveTimeout = m_readTimeout;
+    request.read = read.cancelToken();
     auto requestTask = m_client.request(std::move(request));
     const ApiResponse response = co_await std::move(requestTask);
     co_return listanswer::recordsOf(response);
@@ -187,11 +191,11 @@ QCoro::Task<Json> GlobalSearchCoordinator::searchList(QString path, QString quer
 
 QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::optional<SearchCategory> category,
                                                         QList<GlobalSearchResult>* hits,
-                                                        std::exception_ptr* failure) {
+                                                        std::exception_ptr* failure, ReadToken read) {
     // Each read fails on its own: a staff list that could not be read still leaves the invoices.
     try {
         if (matches(category, SearchCategory::staff)) {
-            auto reading = searchList(QStringLiteral("/staff/"), query);
+            auto reading = searchList(QStringLiteral("/staff/"), query, read);
             const Json items = co_await reading;
             for (const Json& item : items) {
                 requireObject(item);
@@ -210,7 +214,8 @@ QCoro::Task<> GlobalSearchCoordinator::staffAndInvoices(QString query, std::opti
     }
     try {
         if (matches(category, SearchCategory::invoice)) {
-            auto reading = searchList(QStringLiteral("/fees/invoices/"), query);
+            read.check();
+            auto reading = searchList(QStringLiteral("/fees/invoices/"), query, read);
             const Json items = co_await reading;
             for (const Json& item : items) {
                 requireObject(item);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
+
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QString>
@@ -53,7 +55,8 @@ public:
     // groups of `category`, all groups when none. Backend reads run one after another and a failure
     // costs only its own hits while others are found; when nothing is found the first failure reaches
     // the caller, as does a failure of the local store.
-    QCoro::Task<QList<GlobalSearchResult>> search(std::optional<SearchCategory> category, QString text);
+    QCoro::Task<QList<GlobalSearchResult>> search(std::optional<SearchCategory> category, QString text,
+                                                  ReadToken read = {});
 
     // The local fallback alone: the first students of the active school in the local store whose name
     // or admission number holds `query` (already trimmed and lower-cased); none without a school.
@@ -61,13 +64,15 @@ public:
 
 private:
     // Hits from the backend's students; none when the read fails, which `failure` then holds.
-    QCoro::Task<QList<GlobalSearchResult>> backendStudents(QString query, std::exception_ptr* failure);
+    QCoro::Task<QList<GlobalSearchResult>> backendStudents(QString query, std::exception_ptr* failure,
+                                                           ReadToken read);
     // Staff, then invoices; a failure ends only its own read, keeping the hits made before it, and is
     // kept in `failure` unless an earlier one is.
     QCoro::Task<> staffAndInvoices(QString query, std::optional<SearchCategory> category,
-                                   QList<GlobalSearchResult>* hits, std::exception_ptr* failure);
+                                   QList<GlobalSearchResult>* hits, std::exception_ptr* failure,
+                                   ReadToken read);
     // The listed items of GET `path`?search=`query`; an answer without its list fails.
-    QCoro::Task<nlohmann::ordered_json> searchList(QString path, QString query);
+    QCoro::Task<nlohmann::ordered_json> searchList(QString path, QString query, ReadToken read);
 
     AppDatabase& m_database;
     DioClient& m_client;

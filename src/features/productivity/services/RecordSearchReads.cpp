@@ -11,10 +11,11 @@ QCoro::Task<bool> RecordSearchReads::search(std::optional<SearchCategory> catego
         m_hits->forget();
         m_lastAsked = asked;
     }
-    QCoro::Task<bool> reading = m_hits->read(from(m_coordinator, QStringLiteral("The record search"),
-                                                  [category, text](GlobalSearchCoordinator& coordinator) {
-                                                      return coordinator.search(category, text);
-                                                  }));
+    QCoro::Task<bool> reading =
+        m_hits->read(from(m_coordinator, QStringLiteral("The record search"),
+                          [category, text](GlobalSearchCoordinator& coordinator, ReadToken read) {
+                              return coordinator.search(category, text, std::move(read));
+                          }));
     co_return co_await std::move(reading);
 }
 

@@ -4,8 +4,8 @@
 
 namespace {
 QCoro::Task<PlatformOverviewRead> timedOverview(ReportsRemoteRepository& reports,
-                                                std::function<QDateTime()> clock) {
-    QCoro::Task<PlatformOverviewModel> fetching = reports.fetchPlatformOverview();
+                                                std::function<QDateTime()> clock, ReadToken read) {
+    QCoro::Task<PlatformOverviewModel> fetching = reports.fetchPlatformOverview(std::move(read));
     PlatformOverviewModel counters = co_await std::move(fetching);
     co_return PlatformOverviewRead{std::move(counters), clock()};
 }
@@ -19,17 +19,17 @@ ReportReads::ReportReads(ReportsRemoteRepository* reports, QObject* parent)
     , m_auditLogs(addRead<QList<PlatformAuditItem>>()) {}
 
 QCoro::Task<bool> ReportReads::readOverview() {
-    QCoro::Task<bool> reading =
-        m_overview->read(from(m_reports, kService, [clock = m_clock](ReportsRemoteRepository& reports) {
-            return timedOverview(reports, clock);
+    QCoro::Task<bool> reading = m_overview->read(
+        from(m_reports, kService, [clock = m_clock](ReportsRemoteRepository& reports, ReadToken read) {
+            return timedOverview(reports, clock, std::move(read));
         }));
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<bool> ReportReads::readApplications(int limit) {
-    QCoro::Task<bool> reading =
-        m_applications->read(from(m_reports, kService, [limit](ReportsRemoteRepository& reports) {
-            return reports.getRecentApplications(limit);
+    QCoro::Task<bool> reading = m_applications->read(
+        from(m_reports, kService, [limit](ReportsRemoteRepository& reports, ReadToken read) {
+            return reports.getRecentApplications(limit, std::move(read));
         }));
     co_return co_await std::move(reading);
 }
@@ -47,9 +47,9 @@ void ReportReads::takeAuditLogs(QList<PlatformAuditItem> logs) {
 }
 
 QCoro::Task<bool> ReportReads::readAuditLogs(int limit) {
-    QCoro::Task<bool> reading =
-        m_auditLogs->read(from(m_reports, kService, [limit](ReportsRemoteRepository& reports) {
-            return reports.getRecentPlatformAuditLogs(limit);
+    QCoro::Task<bool> reading = m_auditLogs->read(
+        from(m_reports, kService, [limit](ReportsRemoteRepository& reports, ReadToken read) {
+            return reports.getRecentPlatformAuditLogs(limit, std::move(read));
         }));
     co_return co_await std::move(reading);
 }

@@ -9,5 +9,7 @@ StaffReads::StaffReads(StaffRemoteRepository* staff, QObject* parent)
 
 QCoro::Task<bool> StaffReads::readStaff() {
     return m_staff->read(from(m_repository, QStringLiteral("The staff directory"),
-                              [](StaffRemoteRepository& repository) { return repository.fetchStaff(); }));
+                              [](StaffRemoteRepository& repository, ReadToken read) {
+                                  return repository.fetchStaff(std::move(read));
+                              }));
 }

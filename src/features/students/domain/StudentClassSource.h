@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
 #include "features/students/domain/StudentClassChoice.h"
 
 #include <QCoro/QCoroTask>
@@ -11,7 +12,7 @@ class StudentClassSource {
 public:
     virtual ~StudentClassSource() = default;
 
-    // The active school's classes; throws when they could not be read, so a failure never reads as
-    // a school without classes.
-    virtual QCoro::Task<QList<StudentClassChoice>> fetchClasses() = 0;
+    // The active school's classes, read as part of `read`; throws when they could not be read, so a
+    // failure never reads as a school without classes.
+    virtual QCoro::Task<QList<StudentClassChoice>> fetchClasses(ReadToken read) = 0;
 };

@@ -42,29 +42,34 @@ void StudentsReads::dropClassFilters() {
 }
 
 QCoro::Task<bool> StudentsReads::readStudents() {
-    return m_students->read(from(m_repository, kStudentDirectoryService,
-                                 [query = m_studentQuery](StudentRemoteRepository& repository) {
-                                     return repository.readStudents(query);
-                                 }));
+    return m_students->read(
+        from(m_repository, kStudentDirectoryService,
+             [query = m_studentQuery](StudentRemoteRepository& repository, ReadToken read) {
+                 return repository.readStudents(query, std::move(read));
+             }));
 }
 
 QCoro::Task<bool> StudentsReads::readEnrollments() {
-    return m_enrollments->read(from(m_repository, kStudentDirectoryService,
-                                    [classId = m_enrollmentClass](StudentRemoteRepository& repository) {
-                                        return repository.fetchEnrollments(classId);
-                                    }));
+    return m_enrollments->read(
+        from(m_repository, kStudentDirectoryService,
+             [classId = m_enrollmentClass](StudentRemoteRepository& repository, ReadToken read) {
+                 return repository.fetchEnrollments(classId, std::move(read));
+             }));
 }
 
 QCoro::Task<bool> StudentsReads::readParents() {
-    return m_parents->read(from(m_repository, kStudentDirectoryService,
-                                [search = m_parentSearch](StudentRemoteRepository& repository) {
-                                    return repository.fetchParents(search);
-                                }));
+    return m_parents->read(
+        from(m_repository, kStudentDirectoryService,
+             [search = m_parentSearch](StudentRemoteRepository& repository, ReadToken read) {
+                 return repository.fetchParents(search, std::move(read));
+             }));
 }
 
 QCoro::Task<bool> StudentsReads::readClasses() {
-    return m_classes->read(from(m_classSource, kStudentClassesService,
-                                [](StudentClassSource& source) { return source.fetchClasses(); }));
+    return m_classes->read(
+        from(m_classSource, kStudentClassesService, [](StudentClassSource& source, ReadToken read) {
+            return source.fetchClasses(std::move(read));
+        }));
 }
 
 QCoro::Task<bool> StudentsReads::readList(List list) {

@@ -12,10 +12,11 @@ SyncCenterReads::~SyncCenterReads() = default;
 
 void SyncCenterReads::watchQueue() {
     const qint64 ticket = m_queue->begin();
-    const auto watch = from(m_database, QStringLiteral("The local store"),
-                            [](AppDatabase& database) { return database.watchOutboxRows(); });
+    const auto watch =
+        from(m_database, QStringLiteral("The local store"),
+             [](AppDatabase& database, const ReadToken&) { return database.watchOutboxRows(); });
     try {
-        m_rows = watch();
+        m_rows = watch(m_queue->readToken());
     } catch (const std::exception& error) {
         m_rows.reset();
         m_queue->fail(ticket, error);

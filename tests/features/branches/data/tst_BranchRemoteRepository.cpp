@@ -125,8 +125,9 @@ private Q_SLOTS:
         const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kFirst; });
         ReadState<QList<CampusBranchModel>> campuses;
         BranchRemoteRepository* repository = &f.repository;
-        QCoro::Task<bool> reading =
-            campuses.read([repository] { return repository->getBranches(QStringLiteral("42")); });
+        QCoro::Task<bool> reading = campuses.read([repository](ReadToken read) {
+            return repository->getBranches(QStringLiteral("42"), std::move(read));
+        });
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
 
         campuses.forget();

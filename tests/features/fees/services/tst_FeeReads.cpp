@@ -215,6 +215,17 @@ private Q_SLOTS:
         QCOMPARE(f.reads.reportPreset(), QStringLiteral("THIS_YEAR"));
     }
 
+    // The school switched the moment the summary arrived: the collections are never asked for, and
+    // nothing of the period lands.
+    void reportsGivenUpAfterTheSummaryAskNoCollections() {
+        ReadsFixture f;
+        QObject::connect(&f.client, &DioClient::requestAnswered, &f.reads, &PageReads::forgetAll);
+        awaitTask(f.reads.readReports());
+        QCOMPARE(f.backend.count("GET", kSummary), 1);
+        QCOMPARE(f.backend.count("GET", kCollections), 0);
+        QCOMPARE(f.reads.reports()->phase(), ReadStatus::Phase::Idle);
+    }
+
     // Of overlapping reads only the newest lands, whichever answers last; a stale failure changes
     // nothing either.
     void onlyTheNewestReadLands_data() {

@@ -169,6 +169,18 @@ private slots:
         QVERIFY(f.reads.loans()->isCurrent());
     }
 
+    // A loan lookup by barcode given up the moment its loans arrive (another school signed in) asks
+    // no copy by that barcode, under whichever school is signed in by then.
+    void aLoanLookupGivenUpBetweenItsStepsAsksNoCopy() {
+        Desk f;
+        QObject::connect(&f.client, &DioClient::requestAnswered, &f.lookups,
+                         [&f] { f.lookups.forgetLoanLookup(); });
+        QVERIFY(!awaitTask(f.lookups.lookupLoan(QStringLiteral("STX-1"))));
+        QCOMPARE(f.backend.count("GET", kIssues), 1);
+        QCOMPARE(f.backend.count("GET", kCopies), 0);
+        QCOMPARE(f.lookups.loanLookup()->phase(), ReadStatus::Phase::Idle);
+    }
+
     // Built without a repository, every read of both readers fails as this computer's failure:
     // never an empty list, a lookup that found nothing, nor a read left idle.
     void withoutARepositoryEveryReadFails() {

@@ -1,3 +1,4 @@
+#include "core/network/ReadState.h"
 #include "core/utils/JsonReader.h"
 #include "features/reports/data/repositories/ReportsRemoteRepository.h"
 #include "support/AwaitTask.h"
@@ -88,6 +89,24 @@ private slots:
         QTEST(total, "total");
         QTEST(f.backend.count("GET", kFallback), "fallbackCalls");
         QCOMPARE(f.backend.count("GET", kPrimary), 1);
+    }
+
+    // An overview read given up while its endpoint is on its way asks no older endpoint: the abort
+    // is no answer of the server.
+    void anAbortedOverviewAsksNoOlderEndpoint() {
+        Fixture f;
+        f.backend.on("GET", kPrimary, FakeResponse::json(200, R"({"total_schools":4})"));
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kPrimary; });
+        ReadState<PlatformOverviewModel> overview;
+        ReportsRemoteRepository* repository = &f.repository;
+        QCoro::Task<bool> reading =
+            overview.read([repository](ReadToken read) { return repository->fetchPlatformOverview(read); });
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        overview.forget();
+        QVERIFY(!awaitTask(std::move(reading)));
+        f.backend.release(gate);
+        QCOMPARE(f.backend.count("GET", kFallback), 0);
+        QCOMPARE(overview.phase(), ReadStatus::Phase::Idle);
     }
 
     // A server without the older endpoint answers it 404: the read fails as the first endpoint did.

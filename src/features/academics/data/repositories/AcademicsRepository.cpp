@@ -133,14 +133,14 @@ TeacherEntry teacherOf(const Json& object) {
 AcademicsRepository::AcademicsRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams query) {
-    auto getTask = m_client.get(path, query);
+QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams query, ReadToken read) {
+    auto getTask = m_client.get(read, path, query);
     const ApiResponse response = co_await std::move(getTask);
     Json body = response.json();
     const std::optional<QString> next = PagedReader::nextAddress(body);
     QList<Json> records = listanswer::takeRecords(std::move(body), {"results", "data"});
     if (next) {
-        PagedReader reader(m_client, static_cast<int>(records.size()));
+        PagedReader reader(m_client, static_cast<int>(records.size()), read);
         auto readFollowingPagesTask = reader.readFollowingPages(path, *next);
         QList<Json> following = co_await std::move(readFollowingPagesTask);
         records.append(std::move(following));
@@ -150,48 +150,49 @@ QCoro::Task<QList<Json>> AcademicsRepository::readList(QString path, QueryParams
 
 // --- reads ---
 
-QCoro::Task<QList<AcademicYearModel>> AcademicsRepository::fetchAcademicYearsOrThrow() {
-    auto readListTask = readList(kYears, {});
+QCoro::Task<QList<AcademicYearModel>> AcademicsRepository::fetchAcademicYearsOrThrow(ReadToken read) {
+    auto readListTask = readList(kYears, {}, read);
     co_return modelsOf<AcademicYearModel>(co_await std::move(readListTask));
 }
 
-QCoro::Task<QList<AcademicTermModel>> AcademicsRepository::fetchTermsOrThrow() {
-    auto readListTask = readList(kTerms, {});
+QCoro::Task<QList<AcademicTermModel>> AcademicsRepository::fetchTermsOrThrow(ReadToken read) {
+    auto readListTask = readList(kTerms, {}, read);
     co_return modelsOf<AcademicTermModel>(co_await std::move(readListTask));
 }
 
-QCoro::Task<QList<PeriodModel>> AcademicsRepository::fetchPeriodsOrThrow() {
-    auto readListTask = readList(kPeriods, {});
+QCoro::Task<QList<PeriodModel>> AcademicsRepository::fetchPeriodsOrThrow(ReadToken read) {
+    auto readListTask = readList(kPeriods, {}, read);
     co_return modelsOf<PeriodModel>(co_await std::move(readListTask));
 }
 
-QCoro::Task<QList<SubjectModel>> AcademicsRepository::fetchSubjectsOrThrow() {
-    auto readListTask = readList(kSubjects, {});
+QCoro::Task<QList<SubjectModel>> AcademicsRepository::fetchSubjectsOrThrow(ReadToken read) {
+    auto readListTask = readList(kSubjects, {}, read);
     co_return modelsOf<SubjectModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<AcademicClassModel>>
-AcademicsRepository::fetchClassesOrThrow(std::optional<qint64> branchId) {
+AcademicsRepository::fetchClassesOrThrow(std::optional<qint64> branchId, ReadToken read) {
     QueryParams query;
     if (branchId)
         query.append({QStringLiteral("branch"), QString::number(*branchId)});
-    auto readListTask = readList(kClasses, query);
+    auto readListTask = readList(kClasses, query, read);
     co_return modelsOf<AcademicClassModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<ClassSubjectModel>>
-AcademicsRepository::fetchClassSubjectsOrThrow(QString classId, std::optional<qint64> branchId) {
+AcademicsRepository::fetchClassSubjectsOrThrow(QString classId, std::optional<qint64> branchId,
+                                               ReadToken read) {
     QueryParams query;
     if (branchId)
         query.append({QStringLiteral("branch"), QString::number(*branchId)});
     query.append({QStringLiteral("academic_class"), classId});
-    auto readListTask = readList(kClassSubjects, query);
+    auto readListTask = readList(kClassSubjects, query, read);
     co_return modelsOf<ClassSubjectModel>(co_await std::move(readListTask));
 }
 
 QCoro::Task<QList<TimetableEntryModel>>
 AcademicsRepository::fetchTimetableEntriesOrThrow(QString academicYearId, QString sectionId,
-                                                  QString teacherId, QString termId) {
+                                                  QString teacherId, QString termId, ReadToken read) {
     QueryParams query;
     for (const auto& [name, value] :
          {QPair<QString, QString>{QStringLiteral("academic_year"), academicYearId},
@@ -201,17 +202,17 @@ AcademicsRepository::fetchTimetableEntriesOrThrow(QString academicYearId, QStrin
         if (!value.isEmpty())
             query.append({name, value});
     }
-    auto readListTask = readList(kTimetable, query);
+    auto readListTask = readList(kTimetable, query, read);
     co_return modelsOf<TimetableEntryModel>(co_await std::move(readListTask));
 }
 
-QCoro::Task<QList<ClassChangeRequestModel>> AcademicsRepository::fetchChangeRequestsOrThrow() {
-    auto readListTask = readList(kChangeRequests, {});
+QCoro::Task<QList<ClassChangeRequestModel>> AcademicsRepository::fetchChangeRequestsOrThrow(ReadToken read) {
+    auto readListTask = readList(kChangeRequests, {}, read);
     co_return modelsOf<ClassChangeRequestModel>(co_await std::move(readListTask));
 }
 
-QCoro::Task<QList<TeacherEntry>> AcademicsRepository::readTeachersAt(QString path) {
-    auto readListTask = readList(path, {});
+QCoro::Task<QList<TeacherEntry>> AcademicsRepository::readTeachersAt(QString path, ReadToken read) {
+    auto readListTask = readList(path, {}, read);
     const QList<Json> records = co_await std::move(readListTask);
     QList<TeacherEntry> teachers;
     for (const Json& record : records) {
@@ -224,23 +225,25 @@ QCoro::Task<QList<TeacherEntry>> AcademicsRepository::readTeachersAt(QString pat
     co_return teachers;
 }
 
-QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow() {
+QCoro::Task<QList<TeacherEntry>> AcademicsRepository::fetchTeachersOrThrow(ReadToken read) {
     try {
-        auto readTeachersAtTask = readTeachersAt(QStringLiteral("/teachers/"));
+        auto readTeachersAtTask = readTeachersAt(QStringLiteral("/teachers/"), read);
         QList<TeacherEntry> teachers = co_await std::move(readTeachersAtTask);
         if (!teachers.isEmpty())
             co_return teachers;
     } catch (const std::exception& error) {
         qCDebug(lcAcademics) << "The teacher list could not be read, trying the staff list:" << error.what();
     }
+    // A read given up asks no other list.
+    read.check();
     // The staff list decides: when it fails too, whether the school has teachers is unknown, which
     // no empty list may claim.
-    QCoro::Task<QList<TeacherEntry>> staff = readTeachersAt(QStringLiteral("/staff/"));
+    QCoro::Task<QList<TeacherEntry>> staff = readTeachersAt(QStringLiteral("/staff/"), read);
     co_return co_await std::move(staff);
 }
 
-QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrThrow() {
-    auto getTask = m_client.get(kSummary);
+QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrThrow(ReadToken read) {
+    auto getTask = m_client.get(read, kSummary);
     const ApiResponse response = co_await std::move(getTask);
     const Json body = approvalsAnswer(response);
     summaryanswer::requireFields(body,
@@ -252,8 +255,9 @@ QCoro::Task<ApprovalsSummaryModel> AcademicsRepository::fetchApprovalsSummaryOrT
     co_return ApprovalsSummaryModel::fromJson(body);
 }
 
-QCoro::Task<QList<PendingApprovalItemModel>> AcademicsRepository::fetchPendingApprovalItemsOrThrow() {
-    auto getTask = m_client.get(kPending);
+QCoro::Task<QList<PendingApprovalItemModel>>
+AcademicsRepository::fetchPendingApprovalItemsOrThrow(ReadToken read) {
+    auto getTask = m_client.get(read, kPending);
     const ApiResponse response = co_await std::move(getTask);
     co_return pendingApprovalItemsFrom(approvalsAnswer(response));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ApiPath.h"
+#include "core/network/ReadToken.h"
 #include "features/academics/data/models/AcademicClassModel.h"
 #include "features/academics/data/models/AcademicTermModel.h"
 #include "features/academics/data/models/AcademicYearModel.h"
@@ -38,29 +39,30 @@ public:
     explicit AcademicsRepository(DioClient& client);
 
     // --- reads ---
-    QCoro::Task<QList<AcademicYearModel>> fetchAcademicYearsOrThrow();
-    QCoro::Task<QList<AcademicTermModel>> fetchTermsOrThrow();
-    QCoro::Task<QList<PeriodModel>> fetchPeriodsOrThrow();
-    QCoro::Task<QList<SubjectModel>> fetchSubjectsOrThrow();
+    QCoro::Task<QList<AcademicYearModel>> fetchAcademicYearsOrThrow(ReadToken read = {});
+    QCoro::Task<QList<AcademicTermModel>> fetchTermsOrThrow(ReadToken read = {});
+    QCoro::Task<QList<PeriodModel>> fetchPeriodsOrThrow(ReadToken read = {});
+    QCoro::Task<QList<SubjectModel>> fetchSubjectsOrThrow(ReadToken read = {});
     // "branch" only when `branchId` is given.
-    QCoro::Task<QList<AcademicClassModel>> fetchClassesOrThrow(std::optional<qint64> branchId = std::nullopt);
+    QCoro::Task<QList<AcademicClassModel>> fetchClassesOrThrow(std::optional<qint64> branchId = std::nullopt,
+                                                               ReadToken read = {});
     // "branch" when given, then "academic_class" always (empty when `classId` is).
     QCoro::Task<QList<ClassSubjectModel>>
-    fetchClassSubjectsOrThrow(QString classId, std::optional<qint64> branchId = std::nullopt);
+    fetchClassSubjectsOrThrow(QString classId, std::optional<qint64> branchId = std::nullopt,
+                              ReadToken read = {});
     // "academic_year", "term", "section", "teacher" in that order, each only when not empty.
-    QCoro::Task<QList<TimetableEntryModel>> fetchTimetableEntriesOrThrow(QString academicYearId = {},
-                                                                         QString sectionId = {},
-                                                                         QString teacherId = {},
-                                                                         QString termId = {});
-    QCoro::Task<QList<ClassChangeRequestModel>> fetchChangeRequestsOrThrow();
+    QCoro::Task<QList<TimetableEntryModel>>
+    fetchTimetableEntriesOrThrow(QString academicYearId = {}, QString sectionId = {}, QString teacherId = {},
+                                 QString termId = {}, ReadToken read = {});
+    QCoro::Task<QList<ClassChangeRequestModel>> fetchChangeRequestsOrThrow(ReadToken read = {});
     // "/teachers/", and "/staff/" when that fails or lists no named teacher. Throws when the
     // "/staff/" request it needed failed (its error).
-    QCoro::Task<QList<TeacherEntry>> fetchTeachersOrThrow();
+    QCoro::Task<QList<TeacherEntry>> fetchTeachersOrThrow(ReadToken read = {});
     // 200 with an object carrying at least one count: its counts (a count it lacks or cannot read is
     // unknown); any other answer throws.
-    QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummaryOrThrow();
+    QCoro::Task<ApprovalsSummaryModel> fetchApprovalsSummaryOrThrow(ReadToken read = {});
     // 200 with an object: the queue built by pendingApprovalItemsFrom; any other answer throws.
-    QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItemsOrThrow();
+    QCoro::Task<QList<PendingApprovalItemModel>> fetchPendingApprovalItemsOrThrow(ReadToken read = {});
 
     // The creates answer the record of any success (200 or 201 alike); a success without it raises
     // UnusableWriteAnswer. A retry of the same entries passes the same idempotency key.
@@ -135,9 +137,9 @@ public:
 
 private:
     // Every record of a list endpoint, its following pages included.
-    QCoro::Task<QList<nlohmann::ordered_json>> readList(QString path, QueryParams query);
+    QCoro::Task<QList<nlohmann::ordered_json>> readList(QString path, QueryParams query, ReadToken read);
     // The named teachers of one list endpoint; throws like the list reads.
-    QCoro::Task<QList<TeacherEntry>> readTeachersAt(QString path);
+    QCoro::Task<QList<TeacherEntry>> readTeachersAt(QString path, ReadToken read);
 
     DioClient& m_client;
 };

@@ -11,10 +11,10 @@ AttendanceRemoteRepository::AttendanceRemoteRepository(DioClient& client)
     : m_client(client) {}
 
 QCoro::Task<QList<StudentAttendanceItemModel>>
-AttendanceRemoteRepository::fetchStudentAttendance(QString date) {
+AttendanceRemoteRepository::fetchStudentAttendance(QString date, ReadToken read) {
     const QString path = QStringLiteral("/attendance/students/");
     const QueryParams query{{QStringLiteral("date"), date}};
-    auto getTask = m_client.get(path, query);
+    auto getTask = m_client.get(read, path, query);
     const ApiResponse response = co_await std::move(getTask);
     const Json body = response.json();
     const Json& list = listanswer::records(body);

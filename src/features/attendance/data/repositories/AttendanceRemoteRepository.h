@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
 #include "features/attendance/data/models/StudentAttendanceItemModel.h"
 
 #include <QCoro/QCoroTask>
@@ -18,7 +19,7 @@ public:
     // The marks of `date` ("yyyy-MM-dd"), in the answer's order; items that are not objects are
     // skipped. A failed read, or an answer that holds no list, throws: an empty list would show
     // every student present and a save would overwrite the day's absences.
-    QCoro::Task<QList<StudentAttendanceItemModel>> fetchStudentAttendance(QString date);
+    QCoro::Task<QList<StudentAttendanceItemModel>> fetchStudentAttendance(QString date, ReadToken read = {});
 
     static inline const QString bulkPath = QStringLiteral("/attendance/students/bulk/");
 

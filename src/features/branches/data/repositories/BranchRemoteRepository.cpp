@@ -2,7 +2,6 @@
 
 #include "core/network/DioClient.h"
 #include "core/network/ListAnswer.h"
-#include "core/network/ReadScope.h"
 #include "core/utils/JsonReader.h"
 
 #include <QLoggingCategory>
@@ -23,17 +22,16 @@ const QStringList& BranchRemoteRepository::sourcePaths() {
     return paths;
 }
 
-QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::optional<QString> schoolId) {
+QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::optional<QString> schoolId,
+                                                                          ReadToken read) {
     // Only a path that answered with a list makes an empty result true; when none did, nothing was
     // read, and "no campuses" would be a guess.
     bool anyListRead = false;
     std::exception_ptr lastFailure;
     // Every source is asked within the read that asked for the campuses: once it is given up (another
     // school signed in), no later source is asked under the school it named.
-    const std::shared_ptr<CancelToken> read = ReadScope::current();
     for (const QString& path : sourcePaths()) {
-        if (read && read->isCancelled())
-            break;
+        read.check();
         try {
             auto activeBranchesAtTask = activeBranchesAt(path, schoolId, read);
             std::optional<QList<CampusBranchModel>> branches = co_await std::move(activeBranchesAtTask);
@@ -61,17 +59,13 @@ QCoro::Task<QList<CampusBranchModel>> BranchRemoteRepository::getBranches(std::o
 }
 
 QCoro::Task<std::optional<QList<CampusBranchModel>>>
-BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> schoolId,
-                                         std::shared_ptr<CancelToken> read) {
+BranchRemoteRepository::activeBranchesAt(QString path, std::optional<QString> schoolId, ReadToken read) {
     HttpHeaders headers;
     if (schoolId && !schoolId->isEmpty()) {
         const QByteArray value = schoolId->toUtf8();
         headers = {{QByteArrayLiteral("X-School-ID"), value}, {QByteArrayLiteral("X-Tenant-ID"), value}};
     }
-    auto getTask = [&] {
-        const ReadScope within(read);
-        return m_client.get(path, {}, headers);
-    }();
+    auto getTask = m_client.get(read, path, {}, headers);
     const ApiResponse response = co_await std::move(getTask);
     if (response.statusCode != 200)
         co_return std::nullopt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
 #include "features/branches/data/models/CampusBranchModel.h"
 
 #include <QCoro/QCoroTask>
@@ -8,7 +9,6 @@
 #include <memory>
 #include <optional>
 
-class CancelToken;
 class DioClient;
 
 // Reads the active campuses of a school. The backend has served them under three paths over time,
@@ -21,14 +21,15 @@ public:
     // paths answered with lists but none has an active branch. Throws when no path answered with a
     // list at all (server unreachable, errors everywhere), so a failed read never reads as "none". A
     // non-empty `schoolId` is sent as the school and tenant headers, so it wins over the signed-in tenant.
-    QCoro::Task<QList<CampusBranchModel>> getBranches(std::optional<QString> schoolId = std::nullopt);
+    QCoro::Task<QList<CampusBranchModel>> getBranches(std::optional<QString> schoolId = std::nullopt,
+                                                      ReadToken read = {});
 
     static const QStringList& sourcePaths();
 
 private:
     // None when the path did not answer 200 with a list.
     QCoro::Task<std::optional<QList<CampusBranchModel>>>
-    activeBranchesAt(QString path, std::optional<QString> schoolId, std::shared_ptr<CancelToken> read);
+    activeBranchesAt(QString path, std::optional<QString> schoolId, ReadToken read);
 
     DioClient& m_client;
 };

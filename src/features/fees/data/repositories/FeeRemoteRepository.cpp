@@ -100,9 +100,10 @@ QString voidFailureMessage(const DioException& error) {
 FeeRemoteRepository::FeeRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::getInvoices(QString search, QString statusCode) {
+QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::getInvoices(QString search, QString statusCode,
+                                                                     ReadToken read) {
     QueryParams query = listQuery(search, QStringLiteral("status"), statusCode);
-    auto getTask = m_client.get(kInvoicesPath, std::move(query));
+    auto getTask = m_client.get(read, kInvoicesPath, std::move(query));
     ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<FeeInvoiceModel>> reading = invoicesOfAnswer(std::move(response));
     co_return co_await std::move(reading);
@@ -112,19 +113,19 @@ QCoro::Task<QList<FeeInvoiceModel>> FeeRemoteRepository::invoicesOfAnswer(ApiRes
     return readAnswerOffUiThread(std::move(response), modelsOfAnswer<FeeInvoiceModel>);
 }
 
-QCoro::Task<FeeInvoiceModel> FeeRemoteRepository::getInvoice(QString invoiceId) {
+QCoro::Task<FeeInvoiceModel> FeeRemoteRepository::getInvoice(QString invoiceId, ReadToken read) {
     // Throws before anything is sent when the id is no single path segment.
     QString path = apiPath({QStringLiteral("fees"), QStringLiteral("invoices"), invoiceId});
-    auto getTask = m_client.get(std::move(path));
+    auto getTask = m_client.get(read, std::move(path));
     ApiResponse response = co_await std::move(getTask);
     QCoro::Task<FeeInvoiceModel> reading = readAnswerOffUiThread(std::move(response), invoiceOfAnswer);
     co_return co_await std::move(reading);
 }
 
 QCoro::Task<QList<FeePaymentModel>> FeeRemoteRepository::getPayments(QString paymentMethodCode,
-                                                                     QString search) {
+                                                                     QString search, ReadToken read) {
     QueryParams query = listQuery(search, QStringLiteral("payment_method"), paymentMethodCode);
-    auto getTask = m_client.get(kPaymentsPath, std::move(query));
+    auto getTask = m_client.get(read, kPaymentsPath, std::move(query));
     ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<FeePaymentModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOfAnswer<FeePaymentModel>);
@@ -163,21 +164,26 @@ QCoro::Task<> FeeRemoteRepository::voidPayment(QString paymentId) {
     }
 }
 
-template <typename Model> QCoro::Task<Model> FeeRemoteRepository::getReport(QString path, QueryParams query) {
-    auto getTask = m_client.get(std::move(path), std::move(query));
+template <typename Model>
+QCoro::Task<Model> FeeRemoteRepository::getReport(QString path, QueryParams query, ReadToken read) {
+    auto getTask = m_client.get(std::move(read), std::move(path), std::move(query));
     ApiResponse response = co_await std::move(getTask);
     QCoro::Task<Model> reading = readAnswerOffUiThread(std::move(response), reportOfAnswer<Model>);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<OutstandingReceivablesModel> FeeRemoteRepository::getReceivablesReport() {
-    return getReport<OutstandingReceivablesModel>(kReceivablesPath, {});
+QCoro::Task<OutstandingReceivablesModel> FeeRemoteRepository::getReceivablesReport(ReadToken read) {
+    return getReport<OutstandingReceivablesModel>(kReceivablesPath, {}, std::move(read));
 }
 
-QCoro::Task<FinancialSummaryModel> FeeRemoteRepository::getFinancialSummaryReport(QString preset) {
-    return getReport<FinancialSummaryModel>(kSummaryPath, {{QStringLiteral("preset"), preset}});
+QCoro::Task<FinancialSummaryModel> FeeRemoteRepository::getFinancialSummaryReport(QString preset,
+                                                                                  ReadToken read) {
+    return getReport<FinancialSummaryModel>(kSummaryPath, {{QStringLiteral("preset"), preset}},
+                                            std::move(read));
 }
 
-QCoro::Task<FeeCollectionReportModel> FeeRemoteRepository::getFeeCollectionsReport(QString preset) {
-    return getReport<FeeCollectionReportModel>(kCollectionsPath, {{QStringLiteral("preset"), preset}});
+QCoro::Task<FeeCollectionReportModel> FeeRemoteRepository::getFeeCollectionsReport(QString preset,
+                                                                                   ReadToken read) {
+    return getReport<FeeCollectionReportModel>(kCollectionsPath, {{QStringLiteral("preset"), preset}},
+                                               std::move(read));
 }

@@ -2,6 +2,7 @@
 
 #include "core/network/ApiPath.h"
 #include "core/network/ApiResponse.h"
+#include "core/network/ReadToken.h"
 #include "features/fees/data/models/CreatePaymentRequest.h"
 #include "features/fees/data/models/FeeCollectionReportModel.h"
 #include "features/fees/data/models/FeeInvoiceModel.h"
@@ -32,12 +33,13 @@ public:
     FeeRemoteRepository& operator=(const FeeRemoteRepository&) = delete;
 
     // "search" (trimmed, only when not empty) then the filter, left out when empty or "ALL".
-    QCoro::Task<QList<FeeInvoiceModel>> getInvoices(QString search, QString statusCode);
-    QCoro::Task<QList<FeePaymentModel>> getPayments(QString paymentMethodCode, QString search);
+    QCoro::Task<QList<FeeInvoiceModel>> getInvoices(QString search, QString statusCode, ReadToken read = {});
+    QCoro::Task<QList<FeePaymentModel>> getPayments(QString paymentMethodCode, QString search,
+                                                    ReadToken read = {});
     // One invoice as the server holds it now. An answer that is no object carrying the invoice's
     // balance fails the read, so a missing balance never reads as nothing owed (the list reads and
     // the receivables report fail the same way).
-    QCoro::Task<FeeInvoiceModel> getInvoice(QString invoiceId);
+    QCoro::Task<FeeInvoiceModel> getInvoice(QString invoiceId, ReadToken read = {});
     // The invoices of an invoice list answer, made off the UI thread.
     static QCoro::Task<QList<FeeInvoiceModel>> invoicesOfAnswer(ApiResponse response);
 
@@ -51,13 +53,13 @@ public:
     // message) when the client reports an error.
     QCoro::Task<> voidPayment(QString paymentId);
 
-    QCoro::Task<OutstandingReceivablesModel> getReceivablesReport();
-    QCoro::Task<FinancialSummaryModel> getFinancialSummaryReport(QString preset);
-    QCoro::Task<FeeCollectionReportModel> getFeeCollectionsReport(QString preset);
+    QCoro::Task<OutstandingReceivablesModel> getReceivablesReport(ReadToken read = {});
+    QCoro::Task<FinancialSummaryModel> getFinancialSummaryReport(QString preset, ReadToken read = {});
+    QCoro::Task<FeeCollectionReportModel> getFeeCollectionsReport(QString preset, ReadToken read = {});
 
 private:
     // A report answer read into its model off the UI thread.
-    template <typename Model> QCoro::Task<Model> getReport(QString path, QueryParams query);
+    template <typename Model> QCoro::Task<Model> getReport(QString path, QueryParams query, ReadToken read);
 
     DioClient& m_client;
 };

@@ -39,8 +39,8 @@ QList<BookIssue> loansOfAnswer(simdjson::dom::element body) {
 LibraryRemoteRepository::LibraryRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetrics() {
-    auto getTask = m_client.get(QStringLiteral("/library/reports/dashboard/"));
+QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetrics(ReadToken read) {
+    auto getTask = m_client.get(read, QStringLiteral("/library/reports/dashboard/"));
     const ApiResponse response = co_await std::move(getTask);
     const Json body = response.json();
     // Anything but the figures' object is no figures at all, not figures of zero or unknown.
@@ -51,30 +51,30 @@ QCoro::Task<LibraryDashboardMetrics> LibraryRemoteRepository::getDashboardMetric
     co_return LibraryDashboardMetrics::fromJson(body);
 }
 
-QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::searchCopies(QString text) {
+QCoro::Task<QList<BookCopy>> LibraryRemoteRepository::searchCopies(QString text, ReadToken read) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
-    auto getTask = m_client.get(QStringLiteral("/library/copies/"), std::move(query));
+    auto getTask = m_client.get(read, QStringLiteral("/library/copies/"), std::move(query));
     const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<BookCopy>> reading = readJsonAnswerOffUiThread(response, extractList<BookCopy>);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::searchMembers(QString text) {
+QCoro::Task<QList<LibraryMember>> LibraryRemoteRepository::searchMembers(QString text, ReadToken read) {
     QueryParams query{{QStringLiteral("search"), text.trimmed()}};
-    auto getTask = m_client.get(QStringLiteral("/library/members/"), std::move(query));
+    auto getTask = m_client.get(read, QStringLiteral("/library/members/"), std::move(query));
     const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<LibraryMember>> reading =
         readJsonAnswerOffUiThread(response, extractList<LibraryMember>);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(QString text) {
+QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(QString text, ReadToken read) {
     const QString code = text.trimmed();
     if (code.isEmpty())
         co_return std::nullopt;
     const QString wanted = code.toUpper();
     QueryParams query{{QStringLiteral("search"), code}};
-    auto getTask = m_client.get(QStringLiteral("/library/copies/"), std::move(query));
+    auto getTask = m_client.get(read, QStringLiteral("/library/copies/"), std::move(query));
     const ApiResponse response = co_await std::move(getTask);
     // A scan waits on this answer of a copy or a few: it is read where it lands, as a hop to a worker
     // thread and back costs the scan more than the reading does.
@@ -86,12 +86,13 @@ QCoro::Task<std::optional<BookCopy>> LibraryRemoteRepository::getCopyByBarcode(Q
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::getMemberByNumber(QString text) {
+QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::getMemberByNumber(QString text,
+                                                                                     ReadToken read) {
     const QString number = text.trimmed();
     if (number.isEmpty())
         co_return std::nullopt;
     const QString wanted = number.toUpper();
-    auto searchMembersTask = searchMembers(number);
+    auto searchMembersTask = searchMembers(number, std::move(read));
     const QList<LibraryMember> members = co_await std::move(searchMembersTask);
     for (const LibraryMember& member : members) {
         if (member.memberNumber.toUpper() == wanted)
@@ -100,7 +101,8 @@ QCoro::Task<std::optional<LibraryMember>> LibraryRemoteRepository::getMemberByNu
     co_return std::nullopt;
 }
 
-QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::getActiveIssues(QString text, bool overdueOnly) {
+QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::getActiveIssues(QString text, bool overdueOnly,
+                                                                       ReadToken read) {
     QueryParams query;
     if (!overdueOnly)
         query.append({QStringLiteral("status"), QStringLiteral("ISSUED")});
@@ -109,14 +111,14 @@ QCoro::Task<QList<BookIssue>> LibraryRemoteRepository::getActiveIssues(QString t
         query.append({QStringLiteral("search"), search});
     const QString path =
         overdueOnly ? QStringLiteral("/library/issues/overdue/") : QStringLiteral("/library/issues/");
-    auto getTask = m_client.get(path, std::move(query));
+    auto getTask = m_client.get(read, path, std::move(query));
     const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<BookIssue>> reading = readAnswerOffUiThread(response, loansOfAnswer);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::getFines() {
-    auto getTask = m_client.get(QStringLiteral("/library/fines/"));
+QCoro::Task<QList<LibraryFine>> LibraryRemoteRepository::getFines(ReadToken read) {
+    auto getTask = m_client.get(read, QStringLiteral("/library/fines/"));
     const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<LibraryFine>> reading = readJsonAnswerOffUiThread(response, extractList<LibraryFine>);
     co_return co_await std::move(reading);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
 #include "features/library/data/models/BookCopy.h"
 #include "features/library/data/models/BookIssue.h"
 #include "features/library/data/models/LibraryDashboardMetrics.h"
@@ -26,16 +27,17 @@ public:
     LibraryRemoteRepository(const LibraryRemoteRepository&) = delete;
     LibraryRemoteRepository& operator=(const LibraryRemoteRepository&) = delete;
 
-    QCoro::Task<LibraryDashboardMetrics> getDashboardMetrics();
-    QCoro::Task<QList<BookCopy>> searchCopies(QString text);
-    QCoro::Task<QList<LibraryMember>> searchMembers(QString text);
+    QCoro::Task<LibraryDashboardMetrics> getDashboardMetrics(ReadToken read = {});
+    QCoro::Task<QList<BookCopy>> searchCopies(QString text, ReadToken read = {});
+    QCoro::Task<QList<LibraryMember>> searchMembers(QString text, ReadToken read = {});
     // The copy whose barcode or accession number equals the trimmed code (any letter case); none
     // when no copy matches exactly. A blank code sends nothing.
-    QCoro::Task<std::optional<BookCopy>> getCopyByBarcode(QString text);
+    QCoro::Task<std::optional<BookCopy>> getCopyByBarcode(QString text, ReadToken read = {});
     // The member whose number equals the trimmed text (any letter case), else none.
-    QCoro::Task<std::optional<LibraryMember>> getMemberByNumber(QString text);
-    QCoro::Task<QList<BookIssue>> getActiveIssues(QString text, bool overdueOnly = false);
-    QCoro::Task<QList<LibraryFine>> getFines();
+    QCoro::Task<std::optional<LibraryMember>> getMemberByNumber(QString text, ReadToken read = {});
+    QCoro::Task<QList<BookIssue>> getActiveIssues(QString text, bool overdueOnly = false,
+                                                  ReadToken read = {});
+    QCoro::Task<QList<LibraryFine>> getFines(ReadToken read = {});
 
     // An empty idempotency key lets the client make a fresh one. A write given its school leaves
     // only while that school is signed in.

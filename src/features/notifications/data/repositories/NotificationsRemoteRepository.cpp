@@ -48,24 +48,25 @@ int readUpdatedCount(const Json& body) {
 NotificationsRemoteRepository::NotificationsRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::fetchNotifications() {
-    auto getTask = m_client.get(QStringLiteral("/notifications/"));
+QCoro::Task<QList<InAppNotificationModel>> NotificationsRemoteRepository::fetchNotifications(ReadToken read) {
+    auto getTask = m_client.get(read, QStringLiteral("/notifications/"));
     const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<InAppNotificationModel>> reading =
         readJsonAnswerOffUiThread(response, parseList<InAppNotificationModel>);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<SchoolAnnouncementModel>> NotificationsRemoteRepository::fetchAnnouncements() {
-    auto getTask = m_client.get(QStringLiteral("/notifications/announcements/"));
+QCoro::Task<QList<SchoolAnnouncementModel>>
+NotificationsRemoteRepository::fetchAnnouncements(ReadToken read) {
+    auto getTask = m_client.get(read, QStringLiteral("/notifications/announcements/"));
     const ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<SchoolAnnouncementModel>> reading =
         readJsonAnswerOffUiThread(response, parseList<SchoolAnnouncementModel>);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount() {
-    auto getTask = m_client.get(QStringLiteral("/notifications/unread-count/"));
+QCoro::Task<int> NotificationsRemoteRepository::fetchUnreadCount(ReadToken read) {
+    auto getTask = m_client.get(read, QStringLiteral("/notifications/unread-count/"));
     const ApiResponse response = co_await std::move(getTask);
     co_return readUnreadCount(response.json());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
 #include "features/notifications/data/models/InAppNotificationModel.h"
 #include "features/notifications/data/models/SchoolAnnouncementModel.h"
 
@@ -20,10 +21,10 @@ public:
     NotificationsRemoteRepository& operator=(const NotificationsRemoteRepository&) = delete;
 
     // A bare list or an object's "results" list, whose every element is a record.
-    QCoro::Task<QList<InAppNotificationModel>> fetchNotifications();
-    QCoro::Task<QList<SchoolAnnouncementModel>> fetchAnnouncements();
+    QCoro::Task<QList<InAppNotificationModel>> fetchNotifications(ReadToken read = {});
+    QCoro::Task<QList<SchoolAnnouncementModel>> fetchAnnouncements(ReadToken read = {});
     // The answer's "unread_count", a number not below zero (a fraction is cut off).
-    QCoro::Task<int> fetchUnreadCount();
+    QCoro::Task<int> fetchUnreadCount(ReadToken read = {});
 
     // Priority "NORMAL", "HIGH" or "URGENT"; target "ALL", "STUDENTS", "PARENTS" or "STAFF". The
     // published announcement; a success without its record raises UnusableWriteAnswer. An empty key

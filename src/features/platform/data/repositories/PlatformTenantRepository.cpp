@@ -7,11 +7,12 @@
 PlatformTenantRepository::PlatformTenantRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTenants(QString query) {
+QCoro::Task<QList<PlatformTenantItem>> PlatformTenantRepository::fetchPlatformTenants(QString query,
+                                                                                      ReadToken read) {
     QueryParams params;
     if (!query.isEmpty())
         params.append({QStringLiteral("q"), query});
-    auto getTask = m_client.get(QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
+    auto getTask = m_client.get(read, QStringLiteral("/subscriptions/platform/tenants/"), std::move(params));
     const ApiResponse response = co_await std::move(getTask);
     const nlohmann::ordered_json body = response.json();
     // An answer without its list is not an empty service.

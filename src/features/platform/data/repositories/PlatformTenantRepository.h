@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
 #include "features/platform/data/models/PlatformTenantItem.h"
 
 #include <QCoro/QCoroTask>
@@ -17,7 +18,7 @@ public:
 
     // `query` is sent as "q" exactly as given (untrimmed) when it is not empty. A failed request or
     // an answer of the wrong shape throws, so a failure never reads as a service without tenants.
-    QCoro::Task<QList<PlatformTenantItem>> fetchPlatformTenants(QString query = {});
+    QCoro::Task<QList<PlatformTenantItem>> fetchPlatformTenants(QString query = {}, ReadToken read = {});
 
 private:
     DioClient& m_client;

@@ -64,68 +64,82 @@ template <typename Model> Model reportOfAnswer(int, const nlohmann::ordered_json
 ReportsRemoteRepository::ReportsRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::fetchPlatformOverview() {
+QCoro::Task<PlatformOverviewModel> ReportsRemoteRepository::fetchPlatformOverview(ReadToken read) {
     std::exception_ptr primaryFailure;
     try {
         QCoro::Task<PlatformOverviewModel> primary =
-            readAnswer<PlatformOverviewModel>(kSuperAdminOverviewPath, {}, overviewOfAnswer);
+            readAnswer<PlatformOverviewModel>(kSuperAdminOverviewPath, {}, overviewOfAnswer, read);
         co_return co_await std::move(primary);
+    } catch (const DioException& error) {
+        // Aborted here (the read given up, its school switched away): no endpoint was heard from.
+        if (error.type() == DioExceptionType::cancel)
+            throw;
+        primaryFailure = std::current_exception();
     } catch (...) {
         primaryFailure = std::current_exception();
     }
+    read.check();
     // The older endpoint gives the same counters. When it fails too, the read fails as the first
     // endpoint did: a server without the older one would otherwise report only that it is missing.
     try {
         QCoro::Task<PlatformOverviewModel> fallback =
-            readAnswer<PlatformOverviewModel>(kDashboardOverviewPath, {}, overviewOfAnswer);
+            readAnswer<PlatformOverviewModel>(kDashboardOverviewPath, {}, overviewOfAnswer, read);
         co_return co_await std::move(fallback);
     } catch (...) {
     }
     std::rethrow_exception(primaryFailure);
 }
 
-QCoro::Task<QList<AdminApplicationItem>> ReportsRemoteRepository::getRecentApplications(int limit) {
+QCoro::Task<QList<AdminApplicationItem>> ReportsRemoteRepository::getRecentApplications(int limit,
+                                                                                        ReadToken read) {
     QCoro::Task<QList<AdminApplicationItem>> reading = readAnswer<QList<AdminApplicationItem>>(
-        kRegistrationsPath, {}, [limit](int status, const nlohmann::ordered_json& body) {
+        kRegistrationsPath, {},
+        [limit](int status, const nlohmann::ordered_json& body) {
             return applicationsOfAnswer(status, limit, body);
-        });
+        },
+        read);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<PlatformAuditItem>> ReportsRemoteRepository::getRecentPlatformAuditLogs(int limit) {
+QCoro::Task<QList<PlatformAuditItem>> ReportsRemoteRepository::getRecentPlatformAuditLogs(int limit,
+                                                                                          ReadToken read) {
     QueryParams query;
     query.append({QStringLiteral("ordering"), QStringLiteral("-created_at")});
     query.append({QStringLiteral("limit"), QString::number(limit)});
     QCoro::Task<QList<PlatformAuditItem>> reading = readAnswer<QList<PlatformAuditItem>>(
-        kAuditPath, std::move(query), [limit](int status, const nlohmann::ordered_json& body) {
+        kAuditPath, std::move(query),
+        [limit](int status, const nlohmann::ordered_json& body) {
             return auditLogsOfAnswer(status, limit, body);
-        });
+        },
+        read);
     co_return co_await std::move(reading);
 }
 
 template <typename Model>
 QCoro::Task<Model> ReportsRemoteRepository::readAnswer(QString path, QueryParams query,
-                                                       AnswerRead<Model> read) {
-    auto getTask = m_client.get(path, std::move(query));
+                                                       AnswerRead<Model> parse, ReadToken read) {
+    auto getTask = m_client.get(std::move(read), path, std::move(query));
     ApiResponse response = co_await std::move(getTask);
     const int status = response.statusCode;
     QCoro::Task<Model> reading = readJsonAnswerOffUiThread(
-        std::move(response),
-        [status, read = std::move(read)](const nlohmann::ordered_json& body) { return read(status, body); });
+        std::move(response), [status, parse = std::move(parse)](const nlohmann::ordered_json& body) {
+            return parse(status, body);
+        });
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<StudentReportMetricsModel> ReportsRemoteRepository::getStudentReport() {
+QCoro::Task<StudentReportMetricsModel> ReportsRemoteRepository::getStudentReport(ReadToken read) {
     return readAnswer<StudentReportMetricsModel>(QStringLiteral("/reports/students/"), {},
-                                                 reportOfAnswer<StudentReportMetricsModel>);
+                                                 reportOfAnswer<StudentReportMetricsModel>, std::move(read));
 }
 
-QCoro::Task<AttendanceReportMetricsModel> ReportsRemoteRepository::getAttendanceReport() {
+QCoro::Task<AttendanceReportMetricsModel> ReportsRemoteRepository::getAttendanceReport(ReadToken read) {
     return readAnswer<AttendanceReportMetricsModel>(QStringLiteral("/reports/attendance/"), {},
-                                                    reportOfAnswer<AttendanceReportMetricsModel>);
+                                                    reportOfAnswer<AttendanceReportMetricsModel>,
+                                                    std::move(read));
 }
 
-QCoro::Task<FeeReportMetricsModel> ReportsRemoteRepository::getFeeReport() {
+QCoro::Task<FeeReportMetricsModel> ReportsRemoteRepository::getFeeReport(ReadToken read) {
     return readAnswer<FeeReportMetricsModel>(QStringLiteral("/reports/fees/"), {},
-                                             reportOfAnswer<FeeReportMetricsModel>);
+                                             reportOfAnswer<FeeReportMetricsModel>, std::move(read));
 }

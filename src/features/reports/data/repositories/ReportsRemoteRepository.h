@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ApiPath.h"
+#include "core/network/ReadToken.h"
 #include "features/reports/data/models/AdminApplicationItem.h"
 #include "features/reports/data/models/PlatformAuditItem.h"
 #include "features/reports/data/models/PlatformOverviewModel.h"
@@ -22,20 +23,20 @@ public:
     ReportsRemoteRepository& operator=(const ReportsRemoteRepository&) = delete;
 
     // The overview of the first endpoint that gives one; when neither does, fails as the first did.
-    QCoro::Task<PlatformOverviewModel> fetchPlatformOverview();
-    QCoro::Task<QList<AdminApplicationItem>> getRecentApplications(int limit);
-    QCoro::Task<QList<PlatformAuditItem>> getRecentPlatformAuditLogs(int limit);
+    QCoro::Task<PlatformOverviewModel> fetchPlatformOverview(ReadToken read = {});
+    QCoro::Task<QList<AdminApplicationItem>> getRecentApplications(int limit, ReadToken read = {});
+    QCoro::Task<QList<PlatformAuditItem>> getRecentPlatformAuditLogs(int limit, ReadToken read = {});
 
-    QCoro::Task<StudentReportMetricsModel> getStudentReport();
-    QCoro::Task<AttendanceReportMetricsModel> getAttendanceReport();
-    QCoro::Task<FeeReportMetricsModel> getFeeReport();
+    QCoro::Task<StudentReportMetricsModel> getStudentReport(ReadToken read = {});
+    QCoro::Task<AttendanceReportMetricsModel> getAttendanceReport(ReadToken read = {});
+    QCoro::Task<FeeReportMetricsModel> getFeeReport(ReadToken read = {});
 
 private:
     // How an answer's status and body become what a read gives.
     template <typename Model> using AnswerRead = std::function<Model(int, const nlohmann::ordered_json&)>;
     // Asks for `path` and reads the answer with `read` on a worker thread.
     template <typename Model>
-    QCoro::Task<Model> readAnswer(QString path, QueryParams query, AnswerRead<Model> read);
+    QCoro::Task<Model> readAnswer(QString path, QueryParams query, AnswerRead<Model> parse, ReadToken read);
 
     DioClient& m_client;
 };

@@ -5,8 +5,8 @@
 StaffRemoteRepository::StaffRemoteRepository(DioClient& client)
     : m_client(client) {}
 
-QCoro::Task<QList<StaffMember>> StaffRemoteRepository::fetchStaff() {
-    PagedReader reader(m_client, pageSize);
+QCoro::Task<QList<StaffMember>> StaffRemoteRepository::fetchStaff(ReadToken read) {
+    PagedReader reader(m_client, pageSize, read);
     const QString path = QStringLiteral("/staff/");
     const QueryParams noQuery;
     auto readAllTask = reader.readAll(path, noQuery);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadToken.h"
 #include "features/staff/data/models/StaffMember.h"
 
 #include <QCoro/QCoroTask>
@@ -16,7 +17,7 @@ public:
 
     // Every page of "/staff/", in the server's order; items that are not objects are skipped.
     // Failures reach the caller, a page that holds no list among them.
-    QCoro::Task<QList<StaffMember>> fetchStaff();
+    QCoro::Task<QList<StaffMember>> fetchStaff(ReadToken read = {});
 
 private:
     DioClient& m_client;

@@ -52,18 +52,20 @@ QueryParams StudentRemoteRepository::queryParams(const StudentQuery& query) {
     return params;
 }
 
-QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(StudentQuery query) {
+QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readStudents(StudentQuery query,
+                                                                             ReadToken read) {
     const QueryParams params = queryParams(query);
     const QString path = QStringLiteral("/students/");
-    auto getTask = m_client.get(path, params);
+    auto getTask = m_client.get(read, path, params);
     ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<StudentRemoteModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOf<StudentRemoteModel>);
     co_return co_await std::move(reading);
 }
 
-QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(StudentQuery query) {
-    PagedReader reader(m_client, pageSize);
+QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(StudentQuery query,
+                                                                                ReadToken read) {
+    PagedReader reader(m_client, pageSize, read);
     const QString path = QStringLiteral("/students/");
     const QueryParams params = queryParams(query);
     auto readAllPagesTask = reader.readAllPages(path, params);
@@ -74,8 +76,8 @@ QCoro::Task<QList<StudentRemoteModel>> StudentRemoteRepository::readAllStudents(
     co_return students;
 }
 
-PageCursor StudentRemoteRepository::studentPages(StudentQuery query) {
-    return PageCursor(m_client, QStringLiteral("/students/"), queryParams(query), pageSize);
+PageCursor StudentRemoteRepository::studentPages(StudentQuery query, ReadToken read) {
+    return PageCursor(m_client, QStringLiteral("/students/"), queryParams(query), pageSize, std::move(read));
 }
 
 QList<StudentRemoteModel> StudentRemoteRepository::studentsOf(const WirePage& page) {
@@ -89,9 +91,9 @@ QList<StudentRemoteModel> StudentRemoteRepository::studentsOf(const WirePage& pa
     return students;
 }
 
-QCoro::Task<StudentRemoteModel> StudentRemoteRepository::fetchStudent(QString id) {
+QCoro::Task<StudentRemoteModel> StudentRemoteRepository::fetchStudent(QString id, ReadToken read) {
     const QString path = apiPath({QStringLiteral("students"), id});
-    auto getTask = m_client.get(path);
+    auto getTask = m_client.get(read, path);
     const ApiResponse response = co_await std::move(getTask);
     const Json body = response.json();
     if (!body.is_object())
@@ -99,12 +101,12 @@ QCoro::Task<StudentRemoteModel> StudentRemoteRepository::fetchStudent(QString id
     co_return StudentRemoteModel::fromJson(body);
 }
 
-QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QString search) {
+QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QString search, ReadToken read) {
     QueryParams params;
     if (const QString trimmed = search.trimmed(); !trimmed.isEmpty())
         params.append({QStringLiteral("search"), trimmed});
     const QString path = QStringLiteral("/parents/");
-    auto getTask = m_client.get(path, params);
+    auto getTask = m_client.get(read, path, params);
     ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<ParentRemoteModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOf<ParentRemoteModel>);
@@ -112,12 +114,12 @@ QCoro::Task<QList<ParentRemoteModel>> StudentRemoteRepository::fetchParents(QStr
 }
 
 QCoro::Task<QList<EnrollmentRemoteModel>>
-StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId) {
+StudentRemoteRepository::fetchEnrollments(std::optional<QString> classId, ReadToken read) {
     QueryParams params;
     if (hasText(classId))
         params.append({QStringLiteral("academic_class"), *classId});
     const QString path = QStringLiteral("/students/enrollments/");
-    auto getTask = m_client.get(path, params);
+    auto getTask = m_client.get(read, path, params);
     ApiResponse response = co_await std::move(getTask);
     QCoro::Task<QList<EnrollmentRemoteModel>> reading =
         readAnswerOffUiThread(std::move(response), modelsOf<EnrollmentRemoteModel>);

@@ -2,6 +2,7 @@
 
 #include "core/network/ApiPath.h"
 #include "core/network/PagedReader.h"
+#include "core/network/ReadToken.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 
 #include <QByteArray>
@@ -31,19 +32,20 @@ public:
     explicit StudentRemoteRepository(DioClient& client);
 
     // The students in the server's order; failures reach the caller.
-    QCoro::Task<QList<StudentRemoteModel>> readStudents(StudentQuery query);
+    QCoro::Task<QList<StudentRemoteModel>> readStudents(StudentQuery query, ReadToken read = {});
     // Every page of the same read, for a caller that needs the whole class; failures reach the caller.
-    QCoro::Task<QList<StudentRemoteModel>> readAllStudents(StudentQuery query);
+    QCoro::Task<QList<StudentRemoteModel>> readAllStudents(StudentQuery query, ReadToken read = {});
     // The same pages one at a time, for a caller that shows each as it comes (see PageCursor).
-    PageCursor studentPages(StudentQuery query);
+    PageCursor studentPages(StudentQuery query, ReadToken read = {});
     // The students of one page of that read.
     static QList<StudentRemoteModel> studentsOf(const WirePage& page);
     // One student's record; an answer that is no object fails the read.
-    QCoro::Task<StudentRemoteModel> fetchStudent(QString id);
+    QCoro::Task<StudentRemoteModel> fetchStudent(QString id, ReadToken read = {});
     // "search" is sent trimmed when not empty. Failures reach the caller.
-    QCoro::Task<QList<ParentRemoteModel>> fetchParents(QString search);
+    QCoro::Task<QList<ParentRemoteModel>> fetchParents(QString search, ReadToken read = {});
     // "academic_class" is sent when given and not empty. Failures reach the caller.
-    QCoro::Task<QList<EnrollmentRemoteModel>> fetchEnrollments(std::optional<QString> classId);
+    QCoro::Task<QList<EnrollmentRemoteModel>> fetchEnrollments(std::optional<QString> classId,
+                                                               ReadToken read = {});
 
     // The created student of a success that carries its record; errors reach the caller, and a
     // success without the record raises UnusableWriteAnswer. A retry of the same enrolment passes
