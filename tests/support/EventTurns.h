@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/LoadedMachine.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QObject>

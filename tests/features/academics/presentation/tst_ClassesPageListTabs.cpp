@@ -9,6 +9,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
+#include "support/LaterRequest.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
 #include "ui/widgets/SnackBar.h"
@@ -440,12 +441,16 @@ private Q_SLOTS:
         QTRY_VERIFY(ConfirmationDialog::current(page.get()));
         ConfirmationDialog* question = ConfirmationDialog::current(page.get());
         (confirm ? question->yesButton() : question->noButton())->click();
-        QTest::qWait(100);
-        QCOMPARE(f.backend.count("DELETE", path), confirm ? 1 : 0);
+        QTRY_VERIFY(!ConfirmationDialog::current(page.get()));
+        if (confirm)
+            QTRY_COMPARE(f.backend.count("DELETE", path), 1);
         if (snack.isEmpty()) {
-            QCOMPARE(f.backend.count("GET", listPath), reads);
+            const SentBeforeALaterRequest sent(f.backend, f.client);
+            QCOMPARE(sent.count("DELETE", path), 0);
+            QCOMPARE(sent.count("GET", listPath), reads);
             return;
         }
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("DELETE", path), 1);
         QTRY_VERIFY(snackText(page.get()).startsWith(snack));
         QCOMPARE(snackIsError(page.get()), status >= 400);
         QTRY_COMPARE(f.backend.count("GET", listPath), status >= 400 ? reads : reads + 1);
