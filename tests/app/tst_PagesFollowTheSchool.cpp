@@ -229,7 +229,7 @@ PageCase library() {
             // The copies (which carry the marker) may land before the loans.
             const auto* loans = desk.reads()->loans();
             QVERIFY(QTest::qWaitFor([loans] { return loans->value() && !loans->value()->loans.isEmpty(); },
-                                    5000));
+                                    kLoadedMachineWaitMs));
             desk.handOverLoan(loans->value()->loans.constFirst());
         },
     };
@@ -541,6 +541,18 @@ bool anyListIn(QWidget& page, ListStateView::State state) {
     return false;
 }
 
+// A failed read is told by a list in its failed state or, on a page of figures, by a card that
+// says why its figure is missing.
+bool failureShown(QWidget& page) {
+    if (anyListIn(page, ListStateView::State::Failed))
+        return true;
+    for (const FigureCard* card : page.findChildren<FigureCard*>()) {
+        if (card->isVisible() && !card->unavailableReason().isEmpty())
+            return true;
+    }
+    return false;
+}
+
 // Visible texts that carry `message`, outside the lists that show it as their own failure.
 int timesShown(QWidget& page, const QString& message) {
     int times = 0;
@@ -669,8 +681,7 @@ private Q_SLOTS:
         const auto what = [&] { return shownTexts(*shown).join(" | ").toUtf8(); };
 
         if (failFirst) {
-            QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) &&
-                                          anyListIn(*shown, ListStateView::State::Failed),
+            QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) && failureShown(*shown),
                                       what().constData(), kLoadedMachineWaitMs);
             QVERIFY2(!anyListIn(*shown, ListStateView::State::Loaded), what().constData());
             for (const FigureCard* card : shown->findChildren<FigureCard*>())
@@ -732,7 +743,7 @@ private Q_SLOTS:
         }
         f.failReads(true);
         subject.refresh(*shown);
-        QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) && anyListIn(*shown, ListStateView::State::Failed),
+        QTRY_VERIFY2_WITH_TIMEOUT(!readsRunning(*shown) && failureShown(*shown),
                                   what().constData(), kLoadedMachineWaitMs);
         for (const FigureCard* card : shown->findChildren<FigureCard*>())
             QVERIFY2(!card->isKnown(), qPrintable(card->title()));

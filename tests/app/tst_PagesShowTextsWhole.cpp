@@ -1770,7 +1770,7 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(list->isVisible() && list->model()->rowCount() == 40, kLoadedMachineWaitMs);
         // The rows' first paint, and the layouts it defers.
         list->viewport()->repaint();
-        QCoreApplication::processEvents();
+        QVERIFY(postedEventsDelivered());
         picture(f.window, QStringLiteral("long_") + field);
         const QStringList faults = layoutFaults(page);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));

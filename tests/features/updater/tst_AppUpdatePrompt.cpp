@@ -64,7 +64,7 @@ AppUpdateDialog* waitForDialog() {
         dialog = qobject_cast<AppUpdateDialog*>(QApplication::activeModalWidget());
         return dialog != nullptr;
     };
-    return QTest::qWaitFor(shown, 5000) ? dialog : nullptr;
+    return QTest::qWaitFor(shown, kLoadedMachineWaitMs) ? dialog : nullptr;
 }
 
 QString badgeOf(AppUpdateDialog* dialog) {

@@ -72,7 +72,7 @@ private:
             writers.push_back(std::move(writer));
         }
         for (auto& writer : writers)
-            if (!QTest::qWaitFor([&writer] { return writer->canReadLine(); }, 30000) ||
+            if (!QTest::qWaitFor([&writer] { return writer->canReadLine(); }, kLoadedMachineWaitMs) ||
                 writer->readLine() != "ready\n")
                 return {};
         return writers;

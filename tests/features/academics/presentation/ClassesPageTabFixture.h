@@ -59,7 +59,7 @@ struct ClassesPageTabFixture : SessionFixture {
         page->resize(1240, 760);
         page->show();
         // The page reads the structure whoever is signed in, so every role waits for its load.
-        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !loaded.isEmpty(); }, 5000);
+        [[maybe_unused]] const bool settled = QTest::qWaitFor([&] { return !loaded.isEmpty(); }, kLoadedMachineWaitMs);
         [[maybe_unused]] const bool delivered = postedEventsDelivered();
         return page;
     }

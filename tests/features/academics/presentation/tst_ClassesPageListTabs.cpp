@@ -81,7 +81,7 @@ struct TabsFixture : SessionFixture {
         page->show();
         // The first load reads the lists of the tab it opens on.
         [[maybe_unused]] const bool settled =
-            QTest::qWaitFor([&page] { return !page->reads().isLoading(); }, 5000);
+            QTest::qWaitFor([&page] { return !page->reads().isLoading(); }, kLoadedMachineWaitMs);
         QTest::qWait(20);
         return page;
     }

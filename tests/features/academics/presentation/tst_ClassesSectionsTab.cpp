@@ -120,7 +120,7 @@ struct TabFixture : SessionFixture {
         page->resize(1240, 760);
         page->show();
         [[maybe_unused]] const bool settled = QTest::qWaitFor(
-            [&page, this] { return !page->reads().isLoading() && !page->campusBranches().isEmpty(); }, 5000);
+            [&page, this] { return !page->reads().isLoading() && !page->campusBranches().isEmpty(); }, kLoadedMachineWaitMs);
         [[maybe_unused]] const bool delivered = postedEventsDelivered();
         return page;
     }

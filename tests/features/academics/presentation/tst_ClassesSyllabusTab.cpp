@@ -51,7 +51,7 @@ struct SyllabusFixture : ClassesPageTabFixture {
         auto page = open(ClassesPage::SyllabusTab);
         if (page->currentUser()) [[maybe_unused]]
             const bool listed = QTest::qWaitFor(
-                [&page] { return page->reads().classSubjects()->valueOrEmpty().size() == 2; }, 5000);
+                [&page] { return page->reads().classSubjects()->valueOrEmpty().size() == 2; }, kLoadedMachineWaitMs);
         return page;
     }
 

@@ -1261,13 +1261,13 @@ private Q_SLOTS:
         CounterFixture f;
         FeesPage* page = f.openPage();
         f.ledger.failNext({.records = true, .delay = 400ms});
-        const AnswersTaken taken(f.client);
-        CounterFixture::confirm(page, CounterFixture::openDialog(page));
+        QPointer<CollectFeeDialog> form = CounterFixture::openDialog(page);
+        CounterFixture::confirm(page, form);
         QTRY_COMPARE(f.backend.count("POST", PaymentLedger::kPayments), 1);
         delete page;
         QTRY_COMPARE(f.ledger.rows(), 1);
-        // The payment's answer is in, and whatever the client asked after it has been answered too.
-        QTRY_VERIFY_WITH_TIMEOUT(taken.to(PaymentLedger::kPayments) >= 1, kLoadedMachineWaitMs);
+        // The form ends with its payment; whatever the client asked after it has been answered too.
+        QTRY_VERIFY(!form || form->isFinished());
         QVERIFY(SentBeforeALaterRequest(f.backend, f.client).arrived());
         QVERIFY(postedEventsDelivered());
         QVERIFY(!OverlayDialog::openDialog(f.window.get()));

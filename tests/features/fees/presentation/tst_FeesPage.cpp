@@ -520,7 +520,7 @@ private Q_SLOTS:
 
         QPointer<FeesPage> closing = new FeesPage(kSearchDelay, f.window.get());
         QThreadPool* workers = QThreadPool::globalInstance();
-        QVERIFY(QTest::qWaitFor([workers] { return workers->activeThreadCount() > 0; }, 60000));
+        QVERIFY(QTest::qWaitFor([workers] { return workers->activeThreadCount() > 0; }, kLoadedMachineWaitMs));
         delete closing;
         workers->waitForDone();
         QVERIFY(postedEventsDelivered());

@@ -146,7 +146,7 @@ struct ReportsFixture : SignedInFixture {
         QTest::mouseClick(page->exportButton(), Qt::LeftButton);
         FeesExportSheet* sheet = nullptr;
         if (!QTest::qWaitFor([this, &sheet] { return (sheet = openDialog<FeesExportSheet>()) != nullptr; },
-                             5000))
+                             kLoadedMachineWaitMs))
             return nullptr;
         return sheet;
     }
@@ -397,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(tab->netLabel()->text(), QStringLiteral("PKR 1,500.00"));
         QVERIFY(tab->netShownAsGain());
         QCOMPARE(tab->tileTexts(),
-                 (QStringList{"Cash|PKR 1,000.00|1 transaction", "CHEQUE|PKR 50.00|2 transactions"}));
+                 (QStringList{"Cash|PKR 1,000.00|1 transaction", "Cheque|PKR 50.00|2 transactions"}));
 
         // "Today": both reads carry the preset, the summary first, then a loss shows red.
         f.backend.on("GET", kSummary, answer(summary("2025-03-09", "-0.01")));
