@@ -430,6 +430,19 @@ PageCase students() {
             [](QWidget& page) { static_cast<StudentsPage&>(page).enrollButton()->click(); }};
 }
 
+// The students page whose classes cannot be read: its class filters and the enrol sheet's class
+// picker stand over the failed read.
+PageCase studentsPickersUnread() {
+    PageCase subject = students();
+    const auto served = subject.serve;
+    subject.serve = [served](SchoolSwitchFixture& f) {
+        served(f);
+        f.backend.on("GET", QStringLiteral("/api/v1/academics/classes/"),
+                     FakeResponse::json(500, R"({"detail":"Internal server error."})"));
+    };
+    return subject;
+}
+
 // One pupil among a school's ordinary ones whose class, section or name runs long.
 struct LongValue {
     std::string field; // "current_class", "section_name" or "first_name"
@@ -560,7 +573,10 @@ PageCase classesPickersUnread() {
                   [](QWidget& tab) { static_cast<AcademicListTab&>(tab).createButton()->click(); })},
         {QStringLiteral("subject"), openFrom(ClassesPage::CatalogTab, [](QWidget& tab) {
              static_cast<AcademicListTab&>(tab).createButton()->click();
-         })}};
+         })},
+        {QStringLiteral("assign_faculty"),
+         openFrom(ClassesPage::SyllabusTab,
+                  [](QWidget& tab) { static_cast<ClassSyllabusTab&>(tab).openAssignDialog(0); })}};
     return subject;
 }
 
@@ -846,6 +862,7 @@ const QMap<QString, std::function<PageCase()>>& pageCases() {
         {QStringLiteral("platform"), platform},
         {QStringLiteral("staff"), staff},
         {QStringLiteral("students"), students},
+        {QStringLiteral("students pickers unread"), studentsPickersUnread},
         {QStringLiteral("timetable"), timetable},
         {QStringLiteral("timetable pickers unread"), timetablePickersUnread},
     };

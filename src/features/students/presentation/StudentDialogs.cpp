@@ -144,9 +144,11 @@ QString EnrollStudentDialog::admissionNumberFor(qint64 millisecondsSinceEpoch) {
     return QStringLiteral("ADM-") + QString::number(millisecondsSinceEpoch).mid(7);
 }
 
-EnrollStudentDialog::EnrollStudentDialog(const QList<StudentClassChoice>& classes, QWidget* anchor)
+EnrollStudentDialog::EnrollStudentDialog(const ReadState<QList<StudentClassChoice>>* classes,
+                                         QWidget* anchor)
     : StudentFormDialog(QStringLiteral("person_add"), QStringLiteral("Enroll New Student (Live Server)"),
-                        anchor) {
+                        anchor)
+    , m_classes(classes) {
     setObjectName(QStringLiteral("enrollStudentDialog"));
     auto* form = new QWidget;
     auto* grid = new QGridLayout(form);
@@ -162,12 +164,25 @@ EnrollStudentDialog::EnrollStudentDialog(const QList<StudentClassChoice>& classe
     for (const auto& [code, label] : studentGenderChoices())
         gender->addItem(label, code);
     addField(grid, 2, 1, QStringLiteral("Date of Birth (YYYY-MM-DD)"), false, QStringLiteral("2015-01-01"));
-    QComboBox* academicClass = addChoice(grid, 3, 0, QStringLiteral("Academic Class"));
-    for (const StudentClassChoice& item : classes)
-        academicClass->addItem(item.name, item.id);
+    m_classBox = static_cast<ChoiceBox*>(addChoice(grid, 3, 0, QStringLiteral("Academic Class")));
+    m_classBox->followRead(classes, QStringLiteral("classes"));
+    fillClasses();
+    if (classes)
+        connect(classes, &ReadStatus::changed, this, &EnrollStudentDialog::fillClasses);
     addField(grid, 3, 1, QStringLiteral("Emergency Contact"), false);
     panelLayout()->addWidget(fittingScrollArea(form, panel()), 1);
     addActions(QStringLiteral("Enroll Online"));
+}
+
+void EnrollStudentDialog::fillClasses() {
+    const QString chosen = m_classBox->currentData().toString();
+    m_classBox->clear();
+    if (m_classes) {
+        for (const StudentClassChoice& item : m_classes->valueOrEmpty())
+            m_classBox->addItem(item.name, item.id);
+    }
+    if (const int at = m_classBox->findData(chosen); at >= 0)
+        m_classBox->setCurrentIndex(at);
 }
 
 Json EnrollStudentDialog::body() const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/IntentKey.h"
+#include "core/network/ReadState.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 #include "features/students/domain/StudentClassChoice.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -8,6 +9,7 @@
 #include <QList>
 #include <nlohmann/json.hpp>
 
+class ChoiceBox;
 class QComboBox;
 class QGridLayout;
 class QLabel;
@@ -69,13 +71,22 @@ class EnrollStudentDialog final : public StudentFormDialog {
     Q_DISABLE_COPY_MOVE(EnrollStudentDialog)
 
 public:
-    EnrollStudentDialog(const QList<StudentClassChoice>& classes, QWidget* anchor);
+    // Its class picker follows `classes`, the page's read of the school's classes: it says while they
+    // are read or could not be, and fills when a later read lands.
+    EnrollStudentDialog(const ReadState<QList<StudentClassChoice>>* classes, QWidget* anchor);
 
     // "ADM-" and the millisecond clock without its first seven digits.
     static QString admissionNumberFor(qint64 millisecondsSinceEpoch);
 
 protected:
     nlohmann::ordered_json body() const override;
+
+private:
+    // The classes as their read stands; the chosen class stays chosen while it is listed.
+    void fillClasses();
+
+    QPointer<const ReadState<QList<StudentClassChoice>>> m_classes;
+    ChoiceBox* m_classBox = nullptr;
 };
 
 // "Edit Student: " and the student's name; sends only the fields it shows.

@@ -25,7 +25,7 @@ void StudentRecordActions::snack(const QString& text, bool success) const {
     SnackBar::show(m_page, text, success ? SnackBar::Kind::Success : SnackBar::Kind::Error);
 }
 
-void StudentRecordActions::showEnrollDialog(const QList<StudentClassChoice>& classes) {
+void StudentRecordActions::showEnrollDialog(const ReadState<QList<StudentClassChoice>>* classes) {
     auto* dialog = new EnrollStudentDialog(classes, m_page);
     connect(dialog, &StudentFormDialog::submitted, this,
             [this, dialog](const Json& body) { runWrite(dialog, std::nullopt, body); });

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/network/ReadState.h"
 #include "features/students/data/models/StudentRemoteModels.h"
 #include "features/students/domain/StudentClassChoice.h"
 #include "features/students/services/PortalCredentials.h"
@@ -28,7 +29,8 @@ class StudentRecordActions final : public QObject {
 public:
     StudentRecordActions(StudentRemoteRepository* students, QWidget* page);
 
-    void showEnrollDialog(const QList<StudentClassChoice>& classes);
+    // The enrol sheet's class picker follows `classes`, the page's read of them.
+    void showEnrollDialog(const ReadState<QList<StudentClassChoice>>* classes);
     void showEditDialog(const StudentRemoteModel& student);
     void showDetails(const StudentRemoteModel& student);
     // Asks first; a student whose deletion is on its way is not asked about again.

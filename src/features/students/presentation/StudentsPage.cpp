@@ -241,7 +241,7 @@ void StudentsPage::onAuthState() {
 }
 
 void StudentsPage::showEnrollStudentDialog() {
-    m_actions->showEnrollDialog(m_reads->heldClasses());
+    m_actions->showEnrollDialog(m_reads->classes());
 }
 
 void StudentsPage::renderCounts() {

@@ -297,7 +297,7 @@ private Q_SLOTS:
         if (pick >= 0)
             dialog->teacherBox()->setCurrentIndex(pick);
         else
-            QVERIFY(dialog->noTeachersNote());
+            QVERIFY(dialog->noTeachersNote()->isVisibleTo(dialog));
         const int reads = f.backend.count("GET", kClassSubjects);
         dialog->confirm();
         QTRY_VERIFY(!dialog);
@@ -305,6 +305,40 @@ private Q_SLOTS:
                  nlohmann::ordered_json::parse("{\"teacher\": \"" + sent.toStdString() + "\"}"));
         QCOMPARE(snackText(page.get()), QStringLiteral("Faculty assigned successfully."));
         QTRY_COMPARE(f.backend.count("GET", kClassSubjects), reads + 1);
+    }
+
+    // The faculty picker follows the page's teachers read: a failed read is told by the picker (not as
+    // a directory without teachers, and nothing can be saved), and a later read that lands fills it,
+    // starting on the first teacher for a subject without one.
+    void assignFacultyFollowsAFailedAndALateRead() {
+        SyllabusFixture f;
+        f.backend.on("GET", kTeachers, FakeResponse::json(500, R"({"detail": "Teachers are unavailable"})"));
+        f.backend.on("GET", kApi + "/staff/", FakeResponse::json(500, "{}"));
+        f.backend.on("PATCH", kClassSubjects + "cs2/", FakeResponse::json(200, "{}"));
+        auto page = f.openSyllabus();
+        QTRY_COMPARE(page->reads().teachers()->phase(), ReadStatus::Phase::Failed);
+        SyllabusFixture::clickRowButton(SyllabusFixture::tabOf(*page), 1, ClassSubjectDelegate::AssignAction);
+        QPointer<AssignFacultyDialog> dialog = f.dialogOf<AssignFacultyDialog>();
+        QVERIFY(dialog);
+        QCOMPARE(dialog->titleLabel()->text(), QStringLiteral("Assign Faculty: Art"));
+        auto* teachers = qobject_cast<ChoiceBox*>(dialog->teacherBox());
+        QVERIFY(teachers);
+        QVERIFY(teachers->isVisibleTo(dialog));
+        QCOMPARE(teachers->shownText(), QStringLiteral("Could not load teachers"));
+        QVERIFY(!teachers->readNotice().isEmpty());
+        QVERIFY(!dialog->noTeachersNote()->isVisibleTo(dialog));
+        dialog->confirm();
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("PATCH", kClassSubjects + "cs2/"), 0);
+
+        f.backend.on("GET", kTeachers, FakeResponse::json(200, kTeacherList));
+        page->loadBackendData();
+        QTRY_COMPARE(teachers->count(), 2);
+        QCOMPARE(teachers->currentText(), QStringLiteral("Mira Rao"));
+        QVERIFY(teachers->readNotice().isEmpty());
+        dialog->confirm();
+        QTRY_COMPARE(f.backend.count("PATCH", kClassSubjects + "cs2/"), 1);
+        QCOMPARE(f.lastBody("PATCH", kClassSubjects + "cs2/"),
+                 nlohmann::ordered_json::parse("{\"teacher\": \"t1\"}"));
     }
 
     // Removing a mapping asks first; only a confirmed removal reloads, a refused one keeps the row.

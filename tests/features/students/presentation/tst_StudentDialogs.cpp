@@ -3,11 +3,13 @@
 #include "features/students/presentation/StudentListModels.h"
 #include "features/students/presentation/StudentsPage.h"
 #include "features/students/services/RosterFile.h"
+#include "features/students/services/StudentsReads.h"
 #include "support/BackendPaths.h"
 #include "support/EventTurns.h"
 #include "support/LaterRequest.h"
 #include "support/SignedInFixture.h"
 #include "support/StudentClasses.h"
+#include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/SnackBar.h"
 
@@ -24,17 +26,22 @@ namespace {
 using backend_path::kStudents;
 const QString& kClasses = backend_path::kAcademicsClasses;
 
+const QByteArray kTwoStudents = R"([{"id":301,"first_name":"Amna","last_name":"Khan",
+    "admission_number":"A-1","status":"alumni"},{"id":302,"first_name":"Bilal","last_name":"Raza",
+    "admission_number":"A-2","status":"Suspended","emergency_contact_number":"0300"}])";
+
 struct DialogFixture : SignedInFixture {
     std::unique_ptr<StudentsPage> page;
 
     explicit DialogFixture(const QByteArray& classes = R"([{"id":11,"name":"Grade 10"}])",
-                           const QByteArray& students = R"([{"id":301,"first_name":"Amna","last_name":"Khan",
-        "admission_number":"A-1","status":"alumni"},{"id":302,"first_name":"Bilal","last_name":"Raza",
-        "admission_number":"A-2","status":"Suspended","emergency_contact_number":"0300"}])") {
+                           const QByteArray& students = kTwoStudents)
+        : DialogFixture(FakeResponse::json(200, classes), students) {}
+
+    explicit DialogFixture(const FakeResponse& classes, const QByteArray& students = kTwoStudents) {
         provide<StudentRemoteRepository>();
         provide<AcademicsRepository>();
         provideStudentClasses();
-        backend.on("GET", kClasses, FakeResponse::json(200, classes));
+        backend.on("GET", kClasses, classes);
         backend.on("GET", kStudents, FakeResponse::json(200, students));
         page = std::make_unique<StudentsPage>(0, window.get());
         page->resize(1240, 780);
@@ -120,6 +127,29 @@ private Q_SLOTS:
         QCOMPARE(f.snack(), QStringLiteral("Student successfully enrolled on server."));
         QVERIFY(!f.form());
         QCOMPARE(f.backend.count("GET", kStudents), 2);
+    }
+
+    // The class picker follows the classes' read: after a failed read it says so, never an empty
+    // picker that says nothing, and a later read that lands fills it.
+    void theClassPickerFollowsAFailedAndALateRead() {
+        DialogFixture f(FakeResponse::json(500, R"({"detail":"Classes are unavailable"})"));
+        QTRY_COMPARE(f.page->reads()->classes()->phase(), ReadStatus::Phase::Failed);
+        QTest::mouseClick(f.page->enrollButton(), Qt::LeftButton);
+        StudentFormDialog* dialog = f.form();
+        QVERIFY(dialog);
+        auto* classes = qobject_cast<ChoiceBox*>(dialog->choice("Academic Class"));
+        QVERIFY(classes);
+        QCOMPARE(classes->count(), 0);
+        QCOMPARE(classes->shownText(), QStringLiteral("Could not load classes"));
+        QVERIFY(!classes->readNotice().isEmpty());
+
+        f.backend.on("GET", kClasses,
+                     FakeResponse::json(200, R"([{"id":11,"name":"Grade 10"},{"id":12,"name":"Grade 9"}])"));
+        f.page->reads()->readClasses();
+        QTRY_COMPARE(classes->count(), 2);
+        QCOMPARE(classes->currentText(), QStringLiteral("Grade 10"));
+        QVERIFY(!classes->isNotCurrent());
+        QCOMPARE(f.form(), dialog);
     }
 
     void aFailedEnrolKeepsTheInputAndADoublePressSendsOnce() {

@@ -6,10 +6,10 @@
 #include "features/academics/presentation/classes/WriteOutcome.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
-#include "ui/widgets/ReadWords.h"
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 AssignFacultyDialog::AssignFacultyDialog(ClassesPage* page, ClassSubjectModel classSubject)
@@ -24,31 +24,48 @@ AssignFacultyDialog::AssignFacultyDialog(ClassesPage* page, ClassSubjectModel cl
     column->setSpacing(12);
     column->addWidget(dialogchrome::textLabel(QStringLiteral("Class / Grade: ") + page->currentClass().name,
                                               form, 0, 400, true));
-    const ReadState<QList<TeacherEntry>>& teachersRead = *page->reads().teachers();
-    const QList<TeacherEntry>& teachers = teachersRead.valueOrEmpty();
-    m_teacherId = m_classSubject.teacher.value_or(teachers.isEmpty() ? QString() : teachers.first().id);
-    if (teachers.isEmpty()) {
-        m_noTeachers = dialogchrome::textLabel(
-            teachersRead.isKnown() ? QStringLiteral("No faculty members registered in staff directory.")
-                                   : readwords::notKnown(teachersRead, QStringLiteral("The faculty members")),
-            form);
-        m_noTeachers->setObjectName(QStringLiteral("noTeachersNote"));
-        column->addWidget(m_noTeachers);
-    } else {
-        m_teachers = new ChoiceBox(form);
-        m_teachers->setObjectName(QStringLiteral("teacherBox"));
-        for (const TeacherEntry& teacher : teachers)
-            m_teachers->addItem(teacher.name, teacher.id);
-        // A teacher no longer listed stays chosen until another is picked.
-        m_teachers->setCurrentIndex(m_teachers->findData(m_teacherId));
-        connect(m_teachers, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (index >= 0)
-                m_teacherId = m_teachers->itemData(index).toString();
-        });
-        column->addWidget(formfields::labelled(QStringLiteral("Select Faculty Member *"), m_teachers, form));
-    }
+    m_teacherId = m_classSubject.teacher.value_or(QString());
+    m_noTeachers =
+        dialogchrome::textLabel(QStringLiteral("No faculty members registered in staff directory."), form);
+    m_noTeachers->setObjectName(QStringLiteral("noTeachersNote"));
+    column->addWidget(m_noTeachers);
+    auto* teacherBox = new ChoiceBox(form);
+    m_teachers = teacherBox;
+    m_teachers->setObjectName(QStringLiteral("teacherBox"));
+    teacherBox->followRead(page->reads().teachers(), QStringLiteral("teachers"));
+    connect(m_teachers, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            m_teacherId = m_teachers->itemData(index).toString();
+    });
+    m_teacherField = formfields::labelled(QStringLiteral("Select Faculty Member *"), m_teachers, form);
+    column->addWidget(m_teacherField);
+    fillTeachers();
+    connect(page->reads().teachers(), &ReadStatus::changed, this, &AssignFacultyDialog::fillTeachers);
     setValidator([this] { return !m_teacherId.isEmpty(); });
     setSubmit([this] { return submit(); });
+}
+
+// The teachers as their read stands. The class subject's teacher, else the first one listed, is
+// chosen; a teacher no longer listed stays chosen until another is picked.
+void AssignFacultyDialog::fillTeachers() {
+    if (!m_page || isSubmitting())
+        return;
+    const ReadState<QList<TeacherEntry>>& read = *m_page->reads().teachers();
+    const QList<TeacherEntry>& teachers = read.valueOrEmpty();
+    {
+        const QSignalBlocker blocker(m_teachers);
+        m_teachers->clear();
+        for (const TeacherEntry& teacher : teachers)
+            m_teachers->addItem(teacher.name, teacher.id);
+        if (m_teacherId.isEmpty() && !teachers.isEmpty())
+            m_teacherId = teachers.first().id;
+        m_teachers->setCurrentIndex(m_teachers->findData(m_teacherId));
+    }
+    // A staff directory read that lists nobody says so in its own words; a read on its way or failed
+    // is told by the picker itself.
+    const bool none = teachers.isEmpty() && read.isKnown();
+    m_noTeachers->setVisible(none);
+    m_teacherField->setVisible(!none);
 }
 
 QCoro::Task<bool> AssignFacultyDialog::submit() {
