@@ -155,10 +155,15 @@ int main(int argc, char** argv) {
             const Visit seen = visit(router, school.client, watch, QString::fromLatin1(path), landing);
             const bool met = seen.stretchMs <= kStretchTargetMs;
             allMet = allMet && met && seen.reached;
-            std::printf("first visit %s: rows %.0f ms, longest stretch %.0f ms (target <= %.0f ms)%s%s%s\n",
-                        name, seen.rowsMs, seen.stretchMs, kStretchTargetMs, met ? "" : "  MISSED",
-                        seen.settled ? "" : "  (did not settle within a minute)",
-                        seen.reached ? "" : "  (the page was not reached)");
+            std::printf("first visit %s: rows %.0f ms, longest stretch %.0f ms (target <= %.0f ms)\n", name,
+                        seen.rowsMs, seen.stretchMs, kStretchTargetMs);
+            // Said on lines of their own, so every page's line reads the same way.
+            if (!met)
+                std::printf("  %s: the stretch missed its target\n", name);
+            if (!seen.settled)
+                std::printf("  %s: did not settle within a minute\n", name);
+            if (!seen.reached)
+                std::printf("  %s: the page was not reached\n", name);
             std::fflush(stdout);
         }
     }

@@ -57,7 +57,8 @@ SummaryCard::SummaryCard(const QString& placeholderIcon, const QString& placehol
 
     m_stack->addWidget(placeholder);
     m_stack->addWidget(record);
-    showPlaceholder();
+    // Empty from the start, so framed as an empty card here: showing the placeholder changes nothing.
+    applyBorder(false);
 }
 
 void SummaryCard::showPlaceholder() {

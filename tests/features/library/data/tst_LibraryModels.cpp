@@ -1,3 +1,4 @@
+#include "core/network/WireDocument.h"
 #include "core/utils/Clock.h"
 #include "features/library/data/models/BookCopy.h"
 #include "features/library/data/models/BookIssue.h"
@@ -167,6 +168,56 @@ private slots:
             BookIssue::fromJson(Json{{"status", "ISSUED"}, {"due_date", due.toStdString()}});
         QTEST(issue.isOverdue(), "overdue");
         QTEST(issue.daysOverdue(), "days");
+    }
+
+    // The loans list is read in place from the parsed answer: a loan reads the same there as from a
+    // single record, whatever shape its fields come in.
+    void loanWireReadIsTheJsonRead_data() {
+        QTest::addColumn<QByteArray>("object");
+        QTest::newRow("whole loan") << QByteArray(
+            R"({"id":"L1","issue_number":"ISS-1","book_copy":"C9","book_title":"Atlas","accession_number":"A-7",
+                "member_number":"MEM-3","member_name":" Ayesha Khan ","issue_date":"2026-03-01T09:30:00+05:00",
+                "due_date":"2026-03-15","status":"issued"})");
+        QTest::newRow("numeric ids, borrower name") << QByteArray(
+            R"({"id":17,"book_copy":4,"member_name":"  ","borrower_name":"Omar Ali","status":"Returned"})");
+        QTest::newRow("nulls and missing fields") << QByteArray(
+            R"({"id":null,"book_title":null,"member_name":null,"due_date":null,"status":null})");
+        QTest::newRow("unreadable dates") << QByteArray(R"({"issue_date":"soon","due_date":"2026-02-30"})");
+        QTest::newRow("texts as other kinds")
+            << QByteArray(R"({"issue_number":12,"book_title":{"a":1},"member_number":true,"status":["x"]})");
+        QTest::newRow("due at a time") << QByteArray(R"({"due_date":"2026-03-10T20:00:00Z"})");
+    }
+    void loanWireReadIsTheJsonRead() {
+        QFETCH(QByteArray, object);
+        PinnedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+        const std::optional<WireDocument> document = WireDocument::parse(object);
+        QVERIFY(document);
+        QCOMPARE(BookIssue::fromWire(document->root()),
+                 BookIssue::fromJson(Json::parse(object.toStdString())));
+    }
+
+    // Texts that repeat from loan to loan (statuses) are shared between records; each loan still
+    // keeps its own.
+    void loansReadInARowKeepTheirOwn() {
+        PinnedClock clock(QDateTime(QDate(2026, 3, 10), QTime(12, 0)));
+        const char* statuses[] = {"issued", "RETURNED", "overdue", "Issued", "lost"};
+        Json list = Json::array();
+        for (int i = 0; i < 200; ++i)
+            list.push_back(
+                {{"id", i},
+                 {"issue_number", "ISS-" + std::to_string(i)},
+                 {"member_name", i % 3 ? "Zo\u00eb Ahmed" : "Ayesha Khan"},
+                 {"due_date", i % 2 ? "2026-03-0" + std::to_string(1 + i % 9) : "2026-03-10T08:00:00"},
+                 {"status", statuses[i % 5]}});
+        const std::optional<WireDocument> document =
+            WireDocument::parse(QByteArray::fromStdString(list.dump()));
+        QVERIFY(document);
+        int at = 0;
+        for (const simdjson::dom::element record : simdjson::dom::array(document->root())) {
+            QCOMPARE(BookIssue::fromWire(record), BookIssue::fromJson(list[at]));
+            ++at;
+        }
+        QCOMPARE(at, 200);
     }
 };
 
