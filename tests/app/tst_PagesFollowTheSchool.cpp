@@ -541,16 +541,20 @@ bool anyListIn(QWidget& page, ListStateView::State state) {
     return false;
 }
 
-// A failed read is told by a list in its failed state or, on a page of figures, by a card that
-// says why its figure is missing.
+// A failed read is told by a list in its failed state or, on a page of figures, by every card
+// saying why its figure is missing (each card has a read of its own, all failing here).
 bool failureShown(QWidget& page) {
     if (anyListIn(page, ListStateView::State::Failed))
         return true;
+    bool anyCard = false;
     for (const FigureCard* card : page.findChildren<FigureCard*>()) {
-        if (card->isVisible() && !card->unavailableReason().isEmpty())
-            return true;
+        if (!card->isVisible())
+            continue;
+        if (card->unavailableReason().isEmpty())
+            return false;
+        anyCard = true;
     }
-    return false;
+    return anyCard;
 }
 
 // Visible texts that carry `message`, outside the lists that show it as their own failure.
