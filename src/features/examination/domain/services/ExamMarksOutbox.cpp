@@ -114,15 +114,66 @@ QString scheduleOf(const Json& payload, const QString& entityLocalId) {
     return entityLocalId;
 }
 
-} // namespace ExamMarksOutbox
+QString sheetReference(const QString& school, const QString& schedule) {
+    const Json object{
+        {"marks_sheet", {{"school", school.toStdString()}, {"schedule", schedule.toStdString()}}}};
+    return QString::fromStdString(object.dump());
+}
 
-void addExaminationOutboxTargets(OutboxTargets& targets) {
+QList<ExamStudentRow> linesOnlyIn(const QList<SyncOutboxTableData>& older, const QSet<QString>& carried) {
+    QSet<QString> taken = carried;
+    QList<ExamStudentRow> lines;
+    for (const SyncOutboxTableData& copy : older) {
+        if (copy.status == OutboxStatus::failed)
+            continue;
+        const Json payload = OutboxPayloads::parsed(copy.payloadJson);
+        const auto marks = payload.is_object() ? payload.find("marks") : payload.end();
+        if (marks == payload.end() || !marks->is_array())
+            continue;
+        for (const Json& mark : *marks) {
+            if (!mark.is_object() || !mark.contains("student_local_id") || mark["student_local_id"].is_null())
+                continue;
+            ExamStudentRow line;
+            line.studentLocalId = JsonReader::textForm(mark["student_local_id"]);
+            if (taken.contains(line.studentLocalId))
+                continue;
+            taken.insert(line.studentLocalId);
+            line.studentName = JsonReader::textForm(mark.value("student_name", Json("")));
+            line.rollNumber = JsonReader::textForm(mark.value("roll_number", Json("")));
+            if (mark.contains("max_marks") && mark["max_marks"].is_number())
+                line.maxMarks = mark["max_marks"].get<double>();
+            if (mark.contains("marks_obtained") && mark["marks_obtained"].is_number())
+                line.marksObtained = mark["marks_obtained"].get<double>();
+            line.calculateGrade();
+            lines.append(line);
+        }
+    }
+    return lines;
+}
+
+OutboxTarget examMarksSheetTarget() {
     OutboxTarget sheet;
     sheet.name = ExaminationService::bulkTarget;
     sheet.settle = settleMarks;
     sheet.schoolsOfRows = sheetSchools;
+    // Copies of one sheet go one at a time; an earlier release's copy, keyed by its schedule alone
+    // (which another school's sheet may share), takes turns with them but replaces none.
+    sheet.turn = [](DatabaseSession&, const SyncOutboxTableData& row) {
+        return QStringLiteral("marks sheet ") +
+               scheduleOf(OutboxPayloads::parsed(row.payloadJson), row.entityLocalId);
+    };
+    sheet.isKey = [](const QString& reference) {
+        const Json parsed = OutboxPayloads::parsed(reference);
+        return parsed.is_object() && parsed.contains("marks_sheet");
+    };
     sheet.summary = sheetSummary;
-    targets.add(std::move(sheet));
+    return sheet;
+}
+
+} // namespace ExamMarksOutbox
+
+void addExaminationOutboxTargets(OutboxTargets& targets) {
+    targets.add(ExamMarksOutbox::examMarksSheetTarget());
 
     OutboxTarget single;
     single.name = kSingleExamMark;
