@@ -25,19 +25,24 @@ const QString kSchool = QStringLiteral("school-9"); // the fixture's signed-in s
 const QDateTime kDay(QDate(2026, 3, 15), QTime(9, 30));
 
 // A server that keeps each school's marks of the day and applies a key once, answering its repeat
-// with the stored answer. It can cut the next answers before applying their write.
+// with the stored answer. It can cut the next answers before applying their write, or refuse them.
 struct RegisterServer {
     std::mutex mutex;
     QMap<QString, QMap<QString, QString>> marks; // school → student → status
     QSet<QString> keys;
     int cutBeforeApplying = 0;
     int cutAfterApplying = 0;
+    int refusing = 0;
 
     FakeResponse handle(const RecordedRequest& request) {
         const std::lock_guard lock(mutex);
         if (cutBeforeApplying > 0) {
             --cutBeforeApplying;
             return FakeResponse::dropped();
+        }
+        if (refusing > 0) {
+            --refusing;
+            return FakeResponse::json(400, R"({"detail":"The register of this day is closed."})");
         }
         QString key = request.header(QStringLiteral("Idempotency-Key"));
         if (key.isEmpty())
@@ -261,6 +266,28 @@ private Q_SLOTS:
         // The row kept here holds what the server recorded.
         QCOMPARE(awaitTask(f.database.getAttendanceById(QStringLiteral("att-school-9:1-2026-03-15")))->status,
                  QStringLiteral("late"));
+    }
+
+    // A newer save supersedes an older copy in doubt as soon as it is recorded here: the older copy is
+    // never sent again, even when the server then refuses the newer one.
+    void aRefusedSaveStillSupersedesAnOlderCopy() {
+        SyncFixture& f = fixture();
+        const QString olderKey = queueAnOlderCopyInDoubt();
+        QVERIFY(!olderKey.isEmpty());
+        m_server->refusing = 1;
+        bool refused = false;
+        try {
+            save(AttendanceStatus::late);
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+
+        runPasses(QStringLiteral("ORSO"));
+
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
+        QCOMPARE(m_server->markOf(kSchool, "1"), QString());
+        QVERIFY(f.outbox().isEmpty());
     }
 
     // A save made while an older copy of its register is on its way waits for that send to end, so
