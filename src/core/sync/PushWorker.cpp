@@ -111,7 +111,7 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         const Claim claimed = co_await std::move(claimTask);
         if (claimed == Claim::superseded) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id
-                               << "is older than a save the server recorded; not sent";
+                               << "is older than a save of it recorded since; not sent";
             auto retireOlderCopiesTask = retireOlderCopies(row);
             co_await std::move(retireOlderCopiesTask);
             continue;

@@ -2,6 +2,7 @@
 
 #include "core/storage/database/DatabaseSession.h"
 #include "core/storage/database/ExamMarksTable.h"
+#include "core/storage/database/OutboxTenants.h"
 #include "core/storage/database/SyncOutboxTable.h"
 #include "core/sync/OutboxPayloads.h"
 #include "core/sync/OutboxSummary.h"
@@ -54,6 +55,9 @@ void settleMarks(DatabaseSession& session, const SyncOutboxTableData& row,
         return;
     Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
                  col::isInSet(QStringLiteral("student_local_id"), students) && SyncRows::isPending();
+    // Schools may share schedule names and student ids: only the sheet's own school's rows.
+    if (const std::optional<QString> school = OutboxTenants::read(session.connection(), row.idempotencyKey))
+        where = where && col::eq(QStringLiteral("tenant_id"), *school);
     if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
         const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
         if (savedAt.isValid())
