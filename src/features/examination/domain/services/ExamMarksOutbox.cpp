@@ -16,15 +16,21 @@ using Json = nlohmann::ordered_json;
 namespace {
 const QString kSingleExamMark = QStringLiteral("ExamMarks");
 
-// Students of `schedule` that a marks sheet other than `settled` still has to send. Saving a
-// sheet again updates its students' rows, so a later sheet may carry newer marks of the same rows.
-QSet<QString> sheetStudentsStillToSend(DatabaseSession& session, qint64 settled, const QString& schedule) {
+// Students of `school`'s (none: any school's) `schedule` that a marks sheet other than `settled`
+// still has to send. Saving a sheet again updates its students' rows, so a later sheet may carry
+// newer marks of the same rows.
+QSet<QString> sheetStudentsStillToSend(DatabaseSession& session, qint64 settled, const QString& schedule,
+                                       const std::optional<QString>& school) {
     Query query;
     query.where = SyncRows::isOnItsWay() &&
                   col::eq(QStringLiteral("entity_name"), ExaminationService::bulkTarget) &&
                   col::ne(QStringLiteral("id"), settled);
     QSet<QString> students;
     for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
+        const std::optional<QString> otherSchool =
+            OutboxTenants::read(session.connection(), other.idempotencyKey);
+        if (school && otherSchool && *otherSchool != *school)
+            continue;
         const Json payload = OutboxPayloads::parsed(other.payloadJson);
         if (ExamMarksOutbox::scheduleOf(payload, other.entityLocalId) == schedule)
             students.unite(ExamMarksOutbox::studentsOf(payload));
@@ -49,14 +55,15 @@ void settleMarks(DatabaseSession& session, const SyncOutboxTableData& row,
         return;
     }
     const QString schedule = ExamMarksOutbox::scheduleOf(payload, row.entityLocalId);
+    // Schools may share schedule names and student ids: only the sheet's own school's rows.
+    const std::optional<QString> school = OutboxTenants::read(session.connection(), row.idempotencyKey);
     QSet<QString> students = ExamMarksOutbox::studentsOf(payload);
-    students.subtract(sheetStudentsStillToSend(session, row.id, schedule));
+    students.subtract(sheetStudentsStillToSend(session, row.id, schedule, school));
     if (students.isEmpty())
         return;
     Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&
                  col::isInSet(QStringLiteral("student_local_id"), students) && SyncRows::isPending();
-    // Schools may share schedule names and student ids: only the sheet's own school's rows.
-    if (const std::optional<QString> school = OutboxTenants::read(session.connection(), row.idempotencyKey))
+    if (school)
         where = where && col::eq(QStringLiteral("tenant_id"), *school);
     if (payload.contains("timestamp") && payload["timestamp"].is_string()) {
         const QDateTime savedAt = parseIsoDateTime(JsonReader::textForm(payload["timestamp"]));
