@@ -3,6 +3,7 @@
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
 #include "core/sync/OutboxCopies.h"
+#include "core/sync/OutboxQueue.h"
 #include "core/sync/OutboxTargets.h"
 #include "core/sync/SyncLogging.h"
 
@@ -29,19 +30,20 @@ bool retireApart(DatabaseSession& session, const OutboxTarget& target, const QSt
 
 namespace OutboxAttempt {
 
-qint64 record(DatabaseSession& session, SyncOutboxTableCompanion copy) {
+qint64 record(DatabaseSession& session, const OutboxTarget& target, SyncOutboxTableCompanion copy,
+              const QString& school) {
     copy.status = OutboxStatus::processing;
-    return session.insert(copy);
+    return OutboxQueue::put(session, target, std::move(copy), school);
 }
 
 bool settleDelivered(DatabaseSession& session, const OutboxTarget& target, const SyncOutboxTableData& row,
                      const OutboxDelivery& delivery) {
     bool retired = true;
-    if (target.turn) {
+    if (target.replacesCopies(row)) {
         // The server now holds this copy: an older one sent after it would take it back.
         if (target.gatherOlderCopies)
             target.gatherOlderCopies(session, row);
-        OutboxCopies::markRecorded(session, row.targetEntity, row.entityLocalId, row.id - 1);
+        OutboxCopies::markSuperseded(session, row.targetEntity, row.entityLocalId, row.id - 1);
         retired = retireApart(session, target, row.entityLocalId);
     }
     if (target.settle)

@@ -20,8 +20,10 @@ struct OutboxTarget;
 // stays and the next pass settles it the same way.
 namespace OutboxAttempt {
 
-// Inside the writer's transaction: `copy` goes into the outbox as on its way. Answers its id.
-qint64 record(DatabaseSession& session, SyncOutboxTableCompanion copy);
+// Inside the writer's transaction: `copy` goes into the outbox under `school` as on its way
+// (OutboxQueue::put). Answers its id.
+qint64 record(DatabaseSession& session, const OutboxTarget& target, SyncOutboxTableCompanion copy,
+              const QString& school);
 
 // The server accepted `row`, inside the caller's transaction: for copies that replace each other the
 // recording is marked and the older copies retired (apart, so a failure leaves them marked and never

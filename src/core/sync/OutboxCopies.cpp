@@ -7,7 +7,7 @@
 #include "core/sync/OutboxTargets.h"
 
 namespace {
-// The newest outbox id the server's recording of the entity covers.
+// The newest outbox id a newer save of the entity covers.
 std::optional<qint64> recordedThrough(DatabaseSession& session, const QString& target,
                                       const QString& reference) {
     return OutboxRecorded::read(session.connection(), target, reference);
@@ -16,7 +16,8 @@ std::optional<qint64> recordedThrough(DatabaseSession& session, const QString& t
 
 namespace OutboxCopies {
 
-void markRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through) {
+void markSuperseded(DatabaseSession& session, const QString& target, const QString& reference,
+                    qint64 through) {
     OutboxRecorded::record(session.connection(), target, reference, through);
 }
 

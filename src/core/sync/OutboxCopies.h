@@ -8,17 +8,18 @@ struct OutboxTarget;
 struct SyncOutboxTableData;
 
 // Copies of one entity that replace each other (OutboxTarget::turn). A newer copy is recorded here
-// before its request leaves (OutboxAttempt), so while it waits, is on its way or in doubt no older
-// one is sent; once the server has recorded a save of the entity, every copy queued before it would
-// take the server back to older values. The recording is marked first, so no such copy is sent even
-// while it cannot be removed; then the copies are retired.
+// before its request leaves (OutboxQueue), and from then on every copy queued before it would take
+// the server back to older values: it is marked superseded in the same transaction, and once the
+// server has recorded a save of the entity the mark covers every copy before that one too. The mark
+// comes first, so no such copy is sent even while it cannot be removed; then the copies are retired.
 namespace OutboxCopies {
 
-// The server has recorded a save of `reference` (of `target`) newer than every copy of it with an id
-// up to `through`.
-void markRecorded(DatabaseSession& session, const QString& target, const QString& reference, qint64 through);
+// A newer save of `reference` (of `target`) than every copy of it with an id up to `through` is
+// recorded here or by the server: none of those copies is sent again.
+void markSuperseded(DatabaseSession& session, const QString& target, const QString& reference,
+                    qint64 through);
 
-// Whether the server has recorded a save of `row`'s entity newer than `row`.
+// Whether a save of `row`'s entity newer than `row` is recorded here or by the server.
 bool isSuperseded(DatabaseSession& session, const SyncOutboxTableData& row);
 
 // The newest copy of `row`'s entity queued after it that may still reach the server or already did:

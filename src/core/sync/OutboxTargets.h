@@ -32,6 +32,11 @@ struct OutboxTarget {
     // same entity_local_id) are sent one at a time, never beside a save of the same entity, under
     // the turn this names; and once the server has recorded one, no copy queued before it is sent.
     Turn turn;
+    // Set when only some writes of this kind are such copies: whether a reference (entity_local_id)
+    // is the key of one. Writes an earlier release keyed by something copies do not share (another
+    // school's sheet of the same name) each go on their own, in their turn.
+    using IsKey = std::function<bool(const QString& reference)>;
+    IsKey isKey;
     // The local rows of a copy retired unsent because the server recorded a newer save of its
     // entity: they stop waiting for it, but hold older values than the server's, so they never
     // become synced (SyncRows::staleStatus). Unset: they are released as by `settle`.
@@ -45,6 +50,11 @@ struct OutboxTarget {
     bool sensitive = false;
     // What a write holds, in the office's words. Unset: its target and entity reference.
     Summary summary;
+
+    // Whether `row` is a copy that replaces the older copies of its key (`turn`, `isKey`).
+    bool replacesCopies(const SyncOutboxTableData& row) const;
+    // The same for a copy about to be queued under `reference`.
+    bool replacesCopiesOf(const QString& reference) const;
 };
 
 // The registered targets. A write of a target nobody registered is never sent: the client does not

@@ -28,7 +28,7 @@ QCoro::Task<SendAgain> sendAgain(AppDatabase& database, const OutboxTargets& tar
             return SendAgain::notSetAside;
         const OutboxTarget* target = targets.find(row->targetEntity);
         std::optional<SyncOutboxTableData> newer;
-        if (target && target->turn)
+        if (target && target->replacesCopies(*row))
             newer = OutboxCopies::newerCopyOf(session, *row);
         const qint64 sent = newer ? newer->id : id;
         SyncOutboxTableCompanion change;

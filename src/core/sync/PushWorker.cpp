@@ -73,8 +73,8 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         // holds for the network's return, and goes now with its stored key. A copy that replaces
         // its entity whole goes again under its own key, which the server recognises: set aside,
         // it would leave the server with older values than this computer's.
-        if (!allowSensitiveReplay && target->sensitive && !target->turn && row.retryCount > 0 &&
-            row.lastError != OutboxReplay::sentAgainNote()) {
+        if (!allowSensitiveReplay && target->sensitive && !target->replacesCopies(row) &&
+            row.retryCount > 0 && row.lastError != OutboxReplay::sentAgainNote()) {
             auto setStatusTask2 =
                 setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt, OutboxReplay::quarantineNote());
             co_await std::move(setStatusTask2);
@@ -111,7 +111,7 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
         const Claim claimed = co_await std::move(claimTask);
         if (claimed == Claim::superseded) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id
-                               << "is older than a save the server recorded; not sent";
+                               << "is older than a save of it recorded since; not sent";
             auto retireOlderCopiesTask = retireOlderCopies(row);
             co_await std::move(retireOlderCopiesTask);
             continue;
@@ -183,7 +183,7 @@ QCoro::Task<int> PushWorker::recoverInterruptedRows() {
         const OutboxTarget* target = m_targets.find(row.targetEntity);
         // A copy that replaces its entity whole goes again under its own key before any older copy
         // of it can go: the newest values reach the server whatever ended the process.
-        if (target && target->sensitive && !target->turn) {
+        if (target && target->sensitive && !target->replacesCopies(row)) {
             qCWarning(lcSyncPush) << "Outbox row" << row.id
                                   << "was interrupted mid-send; set aside for verification";
             auto setStatusTask = setStatus(row.id, OutboxStatus::outcomeUnknown, std::nullopt,
@@ -298,14 +298,13 @@ QCoro::Task<> PushWorker::record(const SyncOutboxTableData& row, const PushOutco
 }
 
 QCoro::Task<PushWorker::Claim> PushWorker::claim(const OutboxTarget& target, qint64 id) {
-    const bool copies = static_cast<bool>(target.turn);
-    const auto markProcessing = [id, copies](DatabaseSession& session) {
+    const auto markProcessing = [&target, id](DatabaseSession& session) {
         const Expr waiting = outboxRow(id) && col::eq(QStringLiteral("status"), OutboxStatus::queued);
-        if (copies) {
-            const std::optional<SyncOutboxTableData> current =
-                session.selectSingleOrNone<SyncOutboxTableData>(Query{waiting, {}, {}});
-            if (!current)
-                return Claim::gone;
+        const std::optional<SyncOutboxTableData> current =
+            session.selectSingleOrNone<SyncOutboxTableData>(Query{waiting, {}, {}});
+        if (!current)
+            return Claim::gone;
+        if (target.replacesCopies(*current)) {
             if (OutboxCopies::isSuperseded(session, *current))
                 return Claim::superseded;
             if (OutboxCopies::newerCopyOf(session, *current))

@@ -75,7 +75,7 @@ QString OutboxQueueModel::noteOf(const SyncOutboxTableData& row) const {
 
 QString OutboxQueueModel::copyOrderOf(const SyncOutboxTableData& row) const {
     const OutboxTarget* target = m_targets ? m_targets->find(row.targetEntity) : nullptr;
-    if (!target || !target->turn)
+    if (!target || !target->replacesCopies(row))
         return {};
     const SyncOutboxTableData* newest = nullptr;
     int copies = 0;

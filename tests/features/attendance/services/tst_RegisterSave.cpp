@@ -25,19 +25,24 @@ const QString kSchool = QStringLiteral("school-9"); // the fixture's signed-in s
 const QDateTime kDay(QDate(2026, 3, 15), QTime(9, 30));
 
 // A server that keeps each school's marks of the day and applies a key once, answering its repeat
-// with the stored answer. It can cut the next answers before applying their write.
+// with the stored answer. It can cut the next answers before applying their write, or refuse them.
 struct RegisterServer {
     std::mutex mutex;
     QMap<QString, QMap<QString, QString>> marks; // school → student → status
     QSet<QString> keys;
     int cutBeforeApplying = 0;
     int cutAfterApplying = 0;
+    int refusing = 0;
 
     FakeResponse handle(const RecordedRequest& request) {
         const std::lock_guard lock(mutex);
         if (cutBeforeApplying > 0) {
             --cutBeforeApplying;
             return FakeResponse::dropped();
+        }
+        if (refusing > 0) {
+            --refusing;
+            return FakeResponse::json(400, R"({"detail":"The register of this day is closed."})");
         }
         QString key = request.header(QStringLiteral("Idempotency-Key"));
         if (key.isEmpty())
@@ -263,6 +268,28 @@ private Q_SLOTS:
                  QStringLiteral("late"));
     }
 
+    // A newer save supersedes an older copy in doubt as soon as it is recorded here: the older copy is
+    // never sent again, even when the server then refuses the newer one.
+    void aRefusedSaveStillSupersedesAnOlderCopy() {
+        SyncFixture& f = fixture();
+        const QString olderKey = queueAnOlderCopyInDoubt();
+        QVERIFY(!olderKey.isEmpty());
+        m_server->refusing = 1;
+        bool refused = false;
+        try {
+            save(AttendanceStatus::late);
+        } catch (const std::exception&) {
+            refused = true;
+        }
+        QVERIFY(refused);
+
+        runPasses(QStringLiteral("ORSO"));
+
+        QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
+        QCOMPARE(m_server->markOf(kSchool, "1"), QString());
+        QVERIFY(f.outbox().isEmpty());
+    }
+
     // A save made while an older copy of its register is on its way waits for that send to end, so
     // the server takes the later marks last.
     void aSaveWaitsForAnOlderCopyOnItsWay() {
@@ -388,23 +415,18 @@ private Q_SLOTS:
     }
 
     // The server recorded a save, but this computer cannot settle it (a full disk refuses the
-    // removal of copies, or even the mark): the save says so, its copy stays here as the newest, and
-    // no older copy is sent whatever passes follow; all settle once the store writes again.
+    // removal of copies): the save says so, its copy stays here as the newest, and no older copy is
+    // sent whatever passes follow; all settle once the store writes again.
     void aSaveThisComputerCannotSettleKeepsItsCopyNewest_data() {
         QTest::addColumn<QString>("passes");
-        QTest::addColumn<bool>("markRefused");
-        QTest::newRow("ordinary passes") << "OO" << false;
-        QTest::newRow("reconnection and send again") << "RSO" << false;
-        QTest::newRow("mark refused, ordinary passes") << "OO" << true;
-        QTest::newRow("mark refused, reconnection and send again") << "RSO" << true;
+        QTest::newRow("ordinary passes") << "OO";
+        QTest::newRow("reconnection and send again") << "RSO";
     }
     void aSaveThisComputerCannotSettleKeepsItsCopyNewest() {
         QFETCH(QString, passes);
-        QFETCH(bool, markRefused);
         SyncFixture& f = fixture();
         const QString olderKey = queueAnOlderCopyInDoubt();
         QVERIFY(!olderKey.isEmpty());
-        refuseRecordedMarks(markRefused);
         refuseOutboxRemovals(true);
 
         QCOMPARE(save(AttendanceStatus::late), RegisterSaveOutcome::recordedUnsettled);
@@ -415,7 +437,6 @@ private Q_SLOTS:
         QCOMPARE(requestsKeyed(f.backend, olderKey), 1); // the attempt cut before it was applied
         QCOMPARE(m_server->markOf(kSchool, "1"), QStringLiteral("LATE"));
         QCOMPARE(f.outbox().size(), 2);
-        refuseRecordedMarks(false);
         refuseOutboxRemovals(false);
         runPasses(QStringLiteral("O"));
         QCOMPARE(requestsKeyed(f.backend, olderKey), 1);
@@ -451,7 +472,7 @@ private Q_SLOTS:
         if (refuseMarkOnce) {
             refuseRecordedMarks(true);
             runPasses(QStringLiteral("O"));
-            QCOMPARE(f.outbox().size(), 2);
+            QCOMPARE(f.outbox().size(), 1); // the older copy is retired; the newer waits to be settled
             refuseRecordedMarks(false);
         }
         runPasses(passes);
@@ -465,22 +486,36 @@ private Q_SLOTS:
 
     // A store that cannot record the register refuses the save before anything leaves, saying why:
     // an online save never goes without its copy here, which a later start would need to settle it.
+    void aSaveTheStoreCannotRecordIsNeverSent_data() {
+        QTest::addColumn<QString>("refusedTable");
+        QTest::addColumn<bool>("olderInDoubt"); // false: the older copy waits, never sent
+        QTest::newRow("its copy refused") << "sync_outbox_table" << false;
+        // The mark that keeps the older copy from being sent is part of the recording.
+        QTest::newRow("its mark over an older copy refused") << "sync_outbox_recorded_table" << true;
+    }
     void aSaveTheStoreCannotRecordIsNeverSent() {
+        QFETCH(QString, refusedTable);
+        QFETCH(bool, olderInDoubt);
         SyncFixture& f = fixture();
-        serve(true);
-        f.makeServerUnreachable();
-        QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::waiting);
-        f.client.updateBaseUrl(f.backend.url("/api/v1"));
-        refuseWrites(QStringLiteral("sync_outbox_table"), "INSERT", true);
+        if (olderInDoubt) {
+            QVERIFY(!queueAnOlderCopyInDoubt().isEmpty());
+        } else {
+            serve(true);
+            f.makeServerUnreachable();
+            QCOMPARE(save(AttendanceStatus::absent), RegisterSaveOutcome::waiting);
+            f.client.updateBaseUrl(f.backend.url("/api/v1"));
+        }
+        const int sentBefore = f.backend.count("POST", kOnlineSave);
+        refuseWrites(refusedTable, "INSERT", true);
         QString told;
         try {
             save(AttendanceStatus::late);
         } catch (const StateError& error) {
             told = QString::fromUtf8(error.what());
         }
-        refuseWrites(QStringLiteral("sync_outbox_table"), "INSERT", false);
+        refuseWrites(refusedTable, "INSERT", false);
         QVERIFY2(told.contains("could not be kept on this computer, so nothing was sent"), qPrintable(told));
-        QCOMPARE(f.backend.count("POST", kOnlineSave), 0);
+        QCOMPARE(f.backend.count("POST", kOnlineSave), sentBefore);
         QCOMPARE(storedMarkOf("1").status, AttendanceStatus::absent);
         QCOMPARE(f.outbox().size(), 1);
     }

@@ -1,9 +1,13 @@
 #include "core/errors/StateError.h"
 #include "core/utils/Clock.h"
+#include "features/examination/domain/services/ExamMarksOutbox.h"
 #include "features/examination/domain/services/ExaminationService.h"
 #include "support/BackendPaths.h"
 #include "support/SyncFixture.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
 #include <stdexcept>
 
@@ -132,7 +136,7 @@ private Q_SLOTS:
         QCOMPARE(outbox[0].endpoint, kPath);
         QCOMPARE(outbox[0].httpMethod, QStringLiteral("POST"));
         QCOMPARE(outbox[0].targetEntity, QStringLiteral("ExamMarksBulk"));
-        QCOMPARE(outbox[0].entityLocalId, kSchedule);
+        QCOMPARE(outbox[0].entityLocalId, ExamMarksOutbox::sheetReference(kTenant, kSchedule));
         QCOMPARE(outbox[0].idempotencyKey, batch);
         QCOMPARE(outbox[0].status, QStringLiteral("queued"));
         QCOMPARE(
@@ -180,10 +184,10 @@ private Q_SLOTS:
         QCOMPARE(after[0].syncStatus, QStringLiteral("pending_update"));
         QCOMPARE(after[1].localId, before[1].localId);
         QCOMPARE(after[1].syncStatus, QStringLiteral("pending_insert"));
+        // The first copy never left: the second replaces it.
         const QList<SyncOutboxTableData> outbox = fixture().outbox();
-        QCOMPARE(outbox.size(), 2);
-        QCOMPARE(outbox[0].idempotencyKey, first);
-        QCOMPARE(outbox[1].idempotencyKey, second);
+        QCOMPARE(outbox.size(), 1);
+        QCOMPARE(outbox[0].idempotencyKey, second);
     }
 
     // Rows stored twice for one student (by an earlier version) read back oldest first, so the
@@ -329,32 +333,51 @@ private Q_SLOTS:
         QVERIFY(f.outbox().isEmpty());
     }
 
-    // The first of two queued saves is delivered while the second waits: the rows carry the second
-    // save's marks, so they stay pending until it is delivered too.
-    void aLaterQueuedSaveKeepsItsRowsPending() {
+    // A sheet sent once without an answer may be at the server. A newer save of it supersedes it:
+    // it is never sent again, whatever the server makes of the newer one, and the newer one carries
+    // the students only it held, so their marks are not lost with it. Another school's sheet of the
+    // same schedule is a sheet of its own and goes too.
+    void aNewerSaveSupersedesTheOlderCopies_data() {
+        QTest::addColumn<int>("newerAnswer");
+        QTest::newRow("newer recorded") << 201;
+        QTest::newRow("newer refused") << 400;
+    }
+    void aNewerSaveSupersedesTheOlderCopies() {
+        QFETCH(int, newerAnswer);
         SyncFixture& f = fixture();
-        // Both saves within one second: the save time alone cannot tell their rows apart.
-        Clock::setSource([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 15, 30)); });
-        const QString first = save({line("s1", "1", 40), line("s2", "2", 50)});
-        save({line("s1", "1", 45)});
-        f.backend.on("POST", kPath, [first](const RecordedRequest& request) {
-            return request.header("Idempotency-Key") == first ? FakeResponse::json(201, "{}")
-                                                              : FakeResponse::json(503, "{}");
+        const QString older = save({line("s1", "1", 40), line("s2", "2", 50)});
+        const QString otherSchool = save({line("s1", "1", 30)}, sheetOf(QStringLiteral("school-1")));
+        f.backend.on("POST", kPath, FakeResponse::dropped());
+        awaitTask(f.push.processOutbox(true)); // the older copy is now in doubt
+        QCOMPARE(f.backend.count("POST", kPath), 1);
+
+        const QString newer = save({line("s1", "1", 45)});
+        f.backend.on("POST", kPath, [newer, newerAnswer](const RecordedRequest& request) {
+            return FakeResponse::json(request.header("Idempotency-Key") == newer ? newerAnswer : 201, "{}");
         });
-
+        awaitTask(f.push.processOutbox(true));
+        awaitTask(f.storage.saveAuthTokens(QStringLiteral("acc"), QStringLiteral("ref"),
+                                           QStringLiteral("school-1")));
         awaitTask(f.push.processOutbox(true));
 
-        QCOMPARE(f.outbox().size(), 1);
-        QList<ExamMarksTableData> stored = marksOf(kTenant);
-        QCOMPARE(stored[0].studentLocalId, QStringLiteral("s1"));
-        QCOMPARE(stored[0].syncStatus, QStringLiteral("pending_insert"));
-        QCOMPARE(stored[1].syncStatus, QStringLiteral("synced"));
-
-        f.backend.on("POST", kPath, FakeResponse::json(201, "{}"));
-        awaitTask(f.push.processOutbox(true));
-        stored = marksOf(kTenant);
-        QCOMPARE(stored[0].syncStatus, QStringLiteral("synced"));
-        QVERIFY(f.outbox().isEmpty());
+        QStringList sentKeys;
+        QJsonObject newerMarks;
+        for (const RecordedRequest& request : f.backend.requestsTo("POST", kPath)) {
+            sentKeys << request.header("Idempotency-Key");
+            if (sentKeys.constLast() != newer)
+                continue;
+            for (const QJsonValue& mark : QJsonDocument::fromJson(request.body)["marks"].toArray())
+                newerMarks.insert(mark["student_local_id"].toString(), mark["marks_obtained"]);
+        }
+        QCOMPARE(sentKeys, (QStringList{older, newer, otherSchool}));
+        QCOMPARE(newerMarks, (QJsonObject{{"s1", 45.0}, {"s2", 50.0}}));
+        const QList<SyncOutboxTableData> left = f.outbox();
+        QCOMPARE(left.size(), newerAnswer == 201 ? 0 : 1);
+        if (!left.isEmpty())
+            QCOMPARE(left[0].idempotencyKey, newer);
+        for (const ExamMarksTableData& stored : marksOf(kTenant))
+            QCOMPARE(stored.syncStatus,
+                     newerAnswer == 201 ? QStringLiteral("synced") : QStringLiteral("pending_insert"));
     }
 };
 

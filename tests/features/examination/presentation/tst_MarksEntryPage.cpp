@@ -824,8 +824,9 @@ private Q_SLOTS:
         QCOMPARE(gradeShown(*page, 0), QStringLiteral("A+"));
         page->saveButton()->click();
         QTRY_VERIFY(!page->isSaving());
+        // The second save replaces the first, which never left.
         const auto outbox = f.outbox();
-        QCOMPARE(outbox.size(), 2);
+        QCOMPARE(outbox.size(), 1);
         const auto sheet = nlohmann::json::parse(outbox.constLast().payloadJson.toStdString());
         QCOMPARE(sheet["marks"][0]["grade"].get<std::string>(), std::string("A+"));
         QCOMPARE(sheet["marks"][0]["max_marks"].get<double>(), 50.0);

@@ -68,8 +68,10 @@ QList<ExamStudentRow> sheetMarking(double first) {
     return rows;
 }
 
-// The transaction that writes `table` in the way `operation` says, and the next commit ends the child.
+// The transaction that writes the outbox in the way `operation` says, after `g_commitsLetPass` such
+// transactions have committed, ends the child inside its commit.
 std::atomic<int> g_endOperation{0};
+std::atomic<int> g_commitsLetPass{0};
 std::atomic<bool> g_armed{false};
 
 void armOnWrite(void*, int operation, const char*, const char* table, sqlite3_int64) {
@@ -78,7 +80,9 @@ void armOnWrite(void*, int operation, const char*, const char* table, sqlite3_in
 }
 
 int endInsideCommit(void*) {
-    if (g_armed.load())
+    if (!g_armed.exchange(false))
+        return 0;
+    if (g_commitsLetPass.fetch_sub(1) <= 0)
         std::raise(SIGKILL);
     return 0;
 }
@@ -110,8 +114,11 @@ int runChild() {
     ExaminationService examination{*database};
     if (at == endat::recordingCommit)
         g_endOperation = SQLITE_INSERT;
-    else if (at == endat::deliveryCommit)
+    else if (at == endat::deliveryCommit) {
+        // The recording removes the older copy, which never left; the delivery removes this one.
         g_endOperation = SQLITE_DELETE;
+        g_commitsLetPass = 1;
+    }
     sqlite3_update_hook(session->connection().handle(), armOnWrite, nullptr);
     sqlite3_commit_hook(session->connection().handle(), endInsideCommit, nullptr);
     const SaveOutcome outcome = awaitTask(saveMarksSheet(&examination, mathematics(), sheetMarking(80.0)));

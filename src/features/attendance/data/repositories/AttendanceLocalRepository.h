@@ -19,8 +19,8 @@ struct RegisterQueueOptions {
     // Where the write goes. A copy of an online attempt goes where that attempt went, so its key
     // names one request.
     QString endpoint = QStringLiteral("/attendance/bulk/");
-    // The register the write carries (its entity reference; without one, the key is). A queued write
-    // of the same register that was never sent is replaced by this one.
+    // The register the write carries (its entity reference; without one, the key is). Older copies
+    // of the same register are superseded by this one.
     std::optional<QueuedRegister> taken;
     // Set when an online attempt under this key may have been applied: the row counts as sent once
     // (never replaced), with this note.
@@ -46,7 +46,7 @@ public:
     // In one transaction: every row inserted or, where its local id exists, updated, each under the
     // local id of its school, student and day (AttendanceOutbox::rowIdsOf); then one queued
     // "AttendanceBulk" write under `idempotencyKey` carrying `payloadJson`, with the school it goes
-    // to (the register's, else the rows'), in place of any never-sent write of the same register.
+    // to (the register's, else the rows'), superseding the register's older copies (OutboxQueue).
     // Both or nothing: a failure (a key already queued among them) leaves the store unchanged and
     // reaches the caller. Answers the queued write's id.
     QCoro::Task<qint64> recordBulkOfflineAttendance(QString idempotencyKey,

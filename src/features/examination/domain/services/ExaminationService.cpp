@@ -2,9 +2,10 @@
 
 #include "core/errors/StateError.h"
 #include "core/storage/database/AppDatabase.h"
-#include "core/storage/database/OutboxTenants.h"
+#include "core/sync/OutboxQueue.h"
 #include "core/utils/Clock.h"
 #include "core/utils/IsoDateTime.h"
+#include "features/examination/domain/services/ExamMarksOutbox.h"
 
 #include <QHash>
 #include <QSet>
@@ -167,13 +168,22 @@ QCoro::Task<QString> ExaminationService::saveBulkExamMarks(const ExamMarksSheet&
 
 QCoro::Task<QString> ExaminationService::commit(ExamMarksSheet sheet, QList<ExamStudentRow> rows,
                                                 QDateTime savedAt, QString batchId) {
-    const QString payload = payloadJson(sheet, rows, savedAt);
     const auto write = [&](DatabaseSession& session) {
-        writeRows(session, sheet, rows, savedAt);
-        session.insert(SyncOutboxTableCompanion::insert(bulkEndpoint, sheet.examScheduleId, batchId, payload,
-                                                        bulkTarget));
+        const QString reference = ExamMarksOutbox::sheetReference(sheet.tenantId, sheet.examScheduleId);
+        // This copy supersedes every older copy of the sheet: students only they carry go with it,
+        // so none of their marks is lost with them.
+        QSet<QString> carried;
+        for (const ExamStudentRow& row : rows)
+            carried.insert(row.studentLocalId);
+        QList<ExamStudentRow> whole = rows;
+        whole.append(
+            ExamMarksOutbox::linesOnlyIn(OutboxQueue::olderCopies(session, bulkTarget, reference), carried));
+        writeRows(session, sheet, whole, savedAt);
         // The push sends the sheet only under this school; an empty sheet names no row to tell it.
-        OutboxTenants::record(session.connection(), batchId, sheet.tenantId);
+        OutboxQueue::put(session, ExamMarksOutbox::examMarksSheetTarget(),
+                         SyncOutboxTableCompanion::insert(bulkEndpoint, reference, batchId,
+                                                          payloadJson(sheet, whole, savedAt), bulkTarget),
+                         sheet.tenantId);
     };
     QCoro::Task<> writing = m_database.transaction(write);
     co_await std::move(writing);

@@ -48,8 +48,10 @@ public:
 
     // Saves the sheet: one row per student (a student already stored for this school and schedule,
     // under its server id or its local id, keeps its row, which is updated) and one queued "ExamMarksBulk"
-    // write, in one transaction. Before anything is built the rows are checked in order and re-graded in
-    // place: the first invalid mark throws StateError ("Invalid marks entered for <name> (<roll>):
+    // write, in one transaction. The write supersedes the sheet's older copies (OutboxQueue), so it also
+    // carries, and stores again, the marks of students only they carried. Before anything is built the rows
+    // are checked in order and re-graded in place: the first invalid mark throws StateError ("Invalid marks
+    // entered for <name> (<roll>):
     // ...") and a sheet without a school throws StateError; nothing is written then. Returns the batch id
     // (the outbox row's idempotency key). Store errors roll everything back and reach the caller.
     QCoro::Task<QString> saveBulkExamMarks(const ExamMarksSheet& sheet, QList<ExamStudentRow>& rows);
