@@ -479,9 +479,10 @@ private slots:
 
         page->issueTab()->confirmButton()->click();
 
-        const SentBeforeALaterRequest later(f.backend, f.client);
-        QVERIFY(later.arrived());
-        QCOMPARE(later.count("POST", kIssues), 0);
+        QTRY_COMPARE(snackText(page.get()),
+                     QStringLiteral("Error issuing book: The active school changed before the request was "
+                                    "sent, so nothing was sent to the server."));
+        QCOMPARE(f.backend.count("POST", kIssues), 0);
     }
 
     // The desk lives on while the librarian is elsewhere in the shell and reads again at each visit:
