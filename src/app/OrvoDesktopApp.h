@@ -18,8 +18,6 @@ public:
     explicit OrvoDesktopApp(FramelessWindow& window, ShellFactory shellFactory = {},
                             QObject* parent = nullptr);
 
-    RouterView* routerView() const { return m_view; }
-
 private:
     RouterView* m_view = nullptr;
 };

@@ -18,7 +18,6 @@ public:
     RouterView(AppRouter& router, ShellFactory shellFactory, QWidget* parent = nullptr);
     ~RouterView() override;
 
-    QWidget* topLevelPage() const { return m_topPage; }
     ShellFrame* shell() const { return m_shell; }
     // The page shown now, inside the shell or not.
     QWidget* currentPage() const { return m_currentPage; }

@@ -38,7 +38,6 @@ public:
 
     // Waits until no other send holds `reference`, then holds it.
     QCoro::Task<Turn> take(QString reference);
-    bool isHeld(const QString& reference) const { return m_held.contains(reference); }
     // Sends suspended now until the one that holds `reference` lets it go.
     int waitingFor(const QString& reference) const { return m_waiting.value(reference); }
 

@@ -26,7 +26,6 @@ public:
     // The same schedule with a finer unit, for tests.
     void setScheduledCheckPeriod(std::chrono::milliseconds period);
     std::chrono::milliseconds scheduledCheckPeriod() const;
-    QString feedUrl() const { return m_feedUrl.toString(); }
     // A fetch is under way; a check asked for meanwhile is skipped.
     bool isChecking() const { return m_checking; }
 

@@ -36,7 +36,6 @@ public:
     static std::optional<Money> fromJson(const nlohmann::ordered_json& value);
 
     constexpr qint64 minorUnits() const { return m_minor; }
-    constexpr bool isZero() const { return m_minor == 0; }
     constexpr bool isPositive() const { return m_minor > 0; }
     constexpr bool isNegative() const { return m_minor < 0; }
 

@@ -13,9 +13,11 @@
 #include "features/library/presentation/LibraryCirculationPage.h"
 #include "features/notifications/presentation/NotificationsPage.h"
 #include "features/students/presentation/StudentsPage.h"
+#include "support/EventTurns.h"
 #include "support/PlaceholderShell.h"
 #include "ui/widgets/ConfirmationDialog.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -39,6 +41,19 @@ public:
     QString unsavedEdits() const override { return QStringLiteral("the typed marks"); }
     bool modified = true;
 };
+
+// The user's answer to the question before leaving a page, given when the test says.
+class LeaveAnswer final : public QObject {
+    Q_OBJECT
+signals:
+    void given(bool allowed);
+};
+
+QCoro::Task<bool> answerOf(LeaveAnswer* answer) {
+    auto giving = qCoro(answer, &LeaveAnswer::given);
+    const bool allowed = co_await std::move(giving);
+    co_return allowed;
+}
 
 GuardedUser teacher() {
     return GuardedUser{false, false, QStringLiteral("teacher"), {}};
@@ -263,6 +278,57 @@ private Q_SLOTS:
         router.go("/auth");
         QVERIFY(!ConfirmationDialog::current(&view));
         QCOMPARE(router.location().path, QStringLiteral("/auth"));
+    }
+
+    // The user went elsewhere while asked about the edits: the late answer shows nothing, and the
+    // page gone to stays.
+    void anAnswerAfterANewerRouteChangeShowsNothing() {
+        const auto plain = [](const RouteLocation&, QWidget* parent) { return new QWidget(parent); };
+        AppRouter router({{QStringLiteral("/auth"), false, {}, plain, QStringLiteral("Sign In")},
+                          {QStringLiteral("/exams"), true, {}, plain, QStringLiteral("Exams")},
+                          {QStringLiteral("/"), true, {}, plain, QStringLiteral("Dashboard")}},
+                         "/exams");
+        LeaveAnswer answer;
+        LeaveGuard guard;
+        guard.dropped = [](const RouteLocation& target, const RouteDefinition*) {
+            return target.path == QLatin1String("/") ? QStringList{QStringLiteral("the typed marks")}
+                                                     : QStringList();
+        };
+        guard.ask = [answer = &answer](QStringList, QString) { return answerOf(answer); };
+        router.setLeaveGuard(std::move(guard));
+
+        router.go("/");
+        QCOMPARE(router.location().path, QStringLiteral("/exams"));
+        router.go("/auth");
+        QCOMPARE(router.location().path, QStringLiteral("/auth"));
+        emit answer.given(true);
+        QVERIFY(postedEventsDelivered());
+        QCOMPARE(router.location().path, QStringLiteral("/auth"));
+    }
+
+    // A page kept between visits keeps its edits while the user is elsewhere: leaving it asks
+    // nothing, and the next visit finds them.
+    void leavingAKeptPageAsksNothing() {
+        const auto editing = [](const RouteLocation&, QWidget* parent) -> QWidget* {
+            return new EditingPage(parent);
+        };
+        const auto plain = [](const RouteLocation&, QWidget* parent) { return new QWidget(parent); };
+        RouteDefinition attendance{
+            QStringLiteral("/attendance"), true, {}, editing, QStringLiteral("Attendance")};
+        attendance.keptBetweenVisits = true;
+        AppRouter router({attendance, {QStringLiteral("/"), true, {}, plain, QStringLiteral("Dashboard")}},
+                         "/attendance");
+        RouterView view(router, &countingShell);
+        view.resize(900, 600);
+        view.QWidget::show();
+        QPointer<QWidget> page = view.currentPage();
+
+        router.go("/");
+        QVERIFY(!ConfirmationDialog::current(&view));
+        QCOMPARE(router.location().path, QStringLiteral("/"));
+        router.go("/attendance");
+        QCOMPARE(view.currentPage(), page.data());
+        QVERIFY(static_cast<EditingPage*>(page.data())->isModified());
     }
 
     // The platform view is part of where the user goes: "Keep editing" keeps the page and the view,

@@ -6,6 +6,7 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/BackendPaths.h"
+#include "support/LaterRequest.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -259,6 +260,53 @@ private Q_SLOTS:
         QCOMPARE(write.parsed, 1);
         QCOMPARE(f.backend.count("POST", kReceivables), 1);
         QCOMPARE(state.phase(), ReadStatus::Phase::Idle);
+        f.checkNothingWasTold(1); // the write's answer
+    }
+
+    // A read given up while its request waited for its turn: the request never leaves, and the abort
+    // tells nothing of the server.
+    void aReadGivenUpBeforeItsRequestLeavesSendsNothing() {
+        Fixture f;
+        auto givenUp = std::make_shared<CancelToken>();
+        givenUp->cancel(QStringLiteral("another class was chosen"));
+        RequestLog log;
+        QCoro::Task<int> reading = readReceivables(&f.client, "9", &log, ReadToken(givenUp));
+        const DioException aborted = awaitFailure<DioException>(std::move(reading));
+        QCOMPARE(aborted.type(), DioExceptionType::cancel);
+
+        const SentBeforeALaterRequest later(f.backend, f.client);
+        QVERIFY(later.arrived());
+        QCOMPARE(later.count("GET", kReceivables), 0);
+        QCOMPARE(log.parsed, 0);
+        QCOMPARE(f.unanswered.count(), 0);
+    }
+
+    // A write on its way under the former school is not a read of it: the switch that aborts the
+    // school's reads leaves the write to its answer.
+    void aSchoolSwitchLeavesTheFormerSchoolsWriteToItsAnswer() {
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kReceivables; });
+        RequestOptions post;
+        post.method = QStringLiteral("POST");
+        post.path = QStringLiteral("/finance/reports/receivables/");
+        post.body = nlohmann::ordered_json{{"class_id", 9}};
+        RequestLog write;
+        QCoro::Task<int> writing = invoicesOf(f.client.request(std::move(post)), &write);
+        RequestLog read;
+        QCoro::Task<int> reading = readReceivables(&f.client, "9", &read);
+        QTRY_COMPARE(f.backend.waitingAt(gate), 2);
+
+        {
+            const SchoolSwitchHold holding;
+            awaitTask(f.storage.saveAuthTokens("acc", "ref", "school-10"));
+        }
+        // The switch's abort has run once the former school's read is gone.
+        QTRY_VERIFY(read.failure.has_value());
+        f.backend.release(gate);
+
+        QCOMPARE(awaitTask(std::move(writing)), 2);
+        QVERIFY(!write.failure);
+        static_cast<void>(awaitFailure<SchoolMismatch>(std::move(reading)));
         f.checkNothingWasTold(1); // the write's answer
     }
 

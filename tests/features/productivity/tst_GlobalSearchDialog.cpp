@@ -290,6 +290,23 @@ private Q_SLOTS:
         QCOMPARE(dialog->countText(), QStringLiteral("— results"));
     }
 
+    // While a new text's search runs, the old text's hits are no answer to it and are not listed.
+    void theOldTextsHitsGoWhileANewSearchRuns() {
+        SearchFixture f;
+        f.backend.on("GET", kStudents, FakeResponse::json(200, studentNames({"Ada Lovelace"})));
+        auto dialog = f.open();
+        SearchFixture::type(*dialog, QStringLiteral("lov"));
+        QCOMPARE(SearchFixture::titles(*dialog), QStringList{"Ada Lovelace"});
+
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kStudents; });
+        QTest::keyClicks(dialog->searchField(), QStringLiteral("x"));
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+        QVERIFY(dialog->isLoading());
+        QVERIFY(SearchFixture::titles(*dialog).isEmpty());
+        f.backend.release(gate);
+        QTRY_VERIFY(!dialog->isLoading());
+    }
+
     void escCloses() {
         SearchFixture f;
         auto dialog = f.open();

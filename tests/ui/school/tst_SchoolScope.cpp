@@ -1,4 +1,5 @@
 #include "core/network/ReadState.h"
+#include "core/network/SchoolSwitchHold.h"
 #include "core/network/WriteInFlight.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/OverlayDialog.h"
@@ -71,6 +72,23 @@ private Q_SLOTS:
         QCOMPARE(save->isEnabled(), enabledAfter);
         save->setEnabled(!enabledAfter); // the page is free again
         QCOMPARE(save->isEnabled(), !enabledAfter);
+    }
+
+    // The new school's first answer may land while the switch still holds writes: the controls come
+    // back only once the hold ends.
+    void anAnswerDuringTheSwitchKeepsWritesHeld() {
+        QWidget page;
+        auto* save = new QPushButton(QStringLiteral("Save"), &page);
+        auto* school = new SchoolScope(&page);
+        school->holdWrites({save});
+        page.show();
+        {
+            const SchoolSwitchHold holding;
+            school->switchSchool();
+            school->settle();
+            QVERIFY(!save->isEnabled());
+        }
+        QVERIFY(save->isEnabled());
     }
 
     // Dialogs opened for the page close; one opened for another part of the window stays.

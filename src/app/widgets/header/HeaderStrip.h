@@ -33,8 +33,6 @@ public:
     // Reads the host again; the host calls it after every state update.
     void refresh();
 
-    const HeaderLayout& currentLayout() const { return m_layout; }
-
     // Parts by name: "platformChip", "school", "schoolLabel", "campus", "campusLabel", "campusIcon",
     // "searchIcon", "searchBox", "quickMenu", "quickRow", "bell", "badge", "help", "theme",
     // "settings", "about", "avatar", "userName", "superBadge", "signOut".

@@ -30,7 +30,6 @@ public:
     // Highlights the entry that the route names; a route that names none keeps the highlight.
     void syncWithRoute(const QString& route);
 
-    bool isPlatformSectionExpanded() const { return m_platformSectionExpanded; }
     QStringList visibleEntryKeys() const;
     // Named parts (part()): "header", "collapse", "platformMenu", "switchSchool", "campus",
     // "quickFind", "platformSection", "settings", "signOut".

@@ -12,10 +12,6 @@ public:
     template <typename Companion> void insertOrUpdate(const Companion& companion) {
         m_session.insertOrUpdate(companion);
     }
-    template <typename Companion> void insertAll(const QList<Companion>& companions) {
-        for (const Companion& companion : companions)
-            m_session.insert(companion);
-    }
     template <typename Companion> void insertAllOnConflictUpdate(const QList<Companion>& companions) {
         for (const Companion& companion : companions)
             m_session.insertOrUpdate(companion);

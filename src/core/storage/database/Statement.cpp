@@ -64,10 +64,6 @@ void Statement::bindText(int index, const QString& value) {
                               SQLITE_STATIC));
 }
 
-int Statement::parameterCount() const {
-    return sqlite3_bind_parameter_count(m_handle);
-}
-
 bool Statement::step() {
     const int code = sqlite3_step(m_handle);
     if (code == SQLITE_ROW)
@@ -84,10 +80,6 @@ void Statement::reset() noexcept {
 
 int Statement::columnCount() const {
     return sqlite3_column_count(m_handle);
-}
-
-QString Statement::columnName(int column) const {
-    return QString::fromUtf8(sqlite3_column_name(m_handle, column));
 }
 
 bool Statement::isNull(int column) const {

@@ -25,7 +25,6 @@ public:
     void bindInt64(int index, qint64 value);
     void bindReal(int index, double value);
     void bindText(int index, const QString& value);
-    int parameterCount() const;
 
     // Runs one step: true when a row is ready, false when the statement is done. Throws on error.
     bool step();
@@ -33,7 +32,6 @@ public:
     void reset() noexcept;
 
     int columnCount() const;
-    QString columnName(int column) const;
     bool isNull(int column) const;
     qint64 columnInt64(int column) const;
     double columnReal(int column) const;

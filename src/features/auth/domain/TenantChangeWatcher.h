@@ -16,8 +16,6 @@ class TenantChangeWatcher final : public QObject {
 public:
     explicit TenantChangeWatcher(QObject* parent);
 
-    const std::optional<QString>& currentTenantId() const { return m_currentTenantId; }
-
 signals:
     // `hadTenant`: another school's data may be on show and must go.
     void tenantChanged(bool hadTenant);

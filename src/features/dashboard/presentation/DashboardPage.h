@@ -30,7 +30,6 @@ public:
     CampusOverviewView* campusView() const { return m_campus; }
     // Built when it is first shown or asked for.
     PlatformOverviewView* platformView();
-    PullToRefreshArea* campusArea() const { return m_campusArea; }
     PullToRefreshArea* platformArea() const { return m_platformArea; }
 
     // Starts a joint load without waiting for it.

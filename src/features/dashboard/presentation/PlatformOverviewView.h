@@ -43,13 +43,10 @@ public:
     QLabel* updatedLabel() const { return m_updated; }
     AspectGridLayout* statGrid() const { return m_statGrid; }
     AspectGridLayout* pillGrid() const { return m_pillGrid; }
-    ActivityColumns* activityColumns() const { return m_activity; }
     PlatformStatCard* schoolsCard() const { return m_schoolsCard; }
     PlatformStatCard* supportCard() const { return m_supportCard; }
     QList<QPushButton*> pills() const { return m_pills; }
     ActivityCard* applicationsCard() const { return m_applicationsCard; }
-    ActivityCard* inquiriesCard() const { return m_inquiriesCard; }
-    ActivityCard* supportTicketsCard() const { return m_supportTicketsCard; }
     ActivityCard* auditCard() const { return m_auditCard; }
     QLabel* inquiriesText() const { return m_inquiriesText; }
     QLabel* supportTicketsText() const { return m_supportTicketsText; }

@@ -30,7 +30,6 @@ public:
     QPushButton* exportButton() const { return m_export; }
     QLabel* periodLabel() const { return m_periodText; }
     QLabel* netLabel() const { return m_net; }
-    QFrame* netBox() const { return m_netBox; }
     // The amount shown beside a statement row's label ("Fee Collections:").
     QString statementValue(const QString& label) const;
     // The tiles' texts, one "name|total|count" line per payment method, in order; empty when none.

@@ -55,7 +55,6 @@ public:
     FeeReceivablesTab* receivablesTab() const;
     FeeReportsTab* reportsTab() const;
     QPushButton* exportButton() const { return m_export; }
-    FeesExportAction* exportAction() const { return m_exportAction; }
     QPushButton* refreshButton() const { return m_refresh; }
 
     // The invoices and payments, and the reports already read or whose tab is current, at once;

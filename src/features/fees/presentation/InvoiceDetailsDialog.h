@@ -24,8 +24,6 @@ public:
     // The invoice read again: its status, what it still owes and its student's admission number and
     // class. Collecting on it is no longer offered when nothing can be collected.
     void showPaper(const InvoicePaper& paper);
-    QPushButton* challanButton() const { return m_challan; }
-    QPushButton* invoiceButton() const { return m_a4; }
     QPushButton* closeButton() const { return m_close; }
     // The line table; none when the invoice has no lines.
     QTableWidget* lineTable() const { return m_lines; }

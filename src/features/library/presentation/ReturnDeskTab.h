@@ -35,7 +35,6 @@ public:
                   std::function<LibraryRemoteRepository*()> repository, QWidget* parent = nullptr);
 
     QLineEdit* returnField() const { return m_returnField; }
-    QLineEdit* remarksField() const { return m_remarksField; }
     QComboBox* conditionBox() const { return m_condition; }
     QPushButton* confirmButton() const { return m_confirm; }
     // Offered in place of the confirmation while the shown loan's return is in doubt.

@@ -29,7 +29,6 @@ public:
     QLineEdit* titleField() const { return m_title; }
     QPlainTextEdit* contentField() const { return m_content; }
     QComboBox* priorityBox() const { return m_priority; }
-    QComboBox* targetBox() const { return m_target; }
     QPushButton* publishButton() const { return m_publish; }
     QPushButton* cancelButton() const { return m_cancel; }
     QLabel* errorLabel() const { return m_error; }

@@ -43,10 +43,8 @@ public:
     QToolButton* refreshButton() const { return m_refresh; }
     QPushButton* newAnnouncementButton() const { return m_newAnnouncement; }
     QPushButton* markAllButton() const { return m_markAll; }
-    QStackedWidget* tabsView() const { return m_tabs; }
     ListStateView* announcementsState() const { return m_announcementsState; }
     ListStateView* notificationsState() const { return m_notificationsState; }
-    QListView* announcementList() const { return m_announcementList; }
     QListView* notificationList() const { return m_notificationList; }
 
 signals:

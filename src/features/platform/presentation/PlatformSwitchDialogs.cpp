@@ -3,6 +3,7 @@
 #include "core/di/ServiceLocator.h"
 #include "core/network/SchoolSwitchHold.h"
 #include "core/network/WriteInFlight.h"
+#include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
@@ -91,9 +92,8 @@ QString writesHoldingTheSchool() {
     const QStringList writes = WriteInFlight::pending();
     if (writes.isEmpty())
         return {};
-    const QString verb =
-        writes.size() == 1 ? QStringLiteral(" is still waiting") : QStringLiteral(" are still waiting");
-    return writes.join(QStringLiteral(", ")) + verb + QStringLiteral(" for the server's answer");
+    return QStringLiteral("%1 %2 still waiting for the server's answer")
+        .arg(writes.join(QStringLiteral(", ")), display::noun(writes.size(), u"is", u"are"));
 }
 
 } // namespace

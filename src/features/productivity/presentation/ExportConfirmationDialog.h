@@ -32,7 +32,6 @@ public:
     static QDate firstSelectableDay() { return QDate(2020, 1, 1); }
     static QDate lastSelectableDay() { return QDate(2035, 1, 1); }
 
-    ExportFormat selectedFormat() const { return m_format; }
     const std::optional<DateRange>& dateRange() const { return m_range; }
 
     void selectFormat(ExportFormat format);

@@ -97,8 +97,6 @@ class EditStudentDialog final : public StudentFormDialog {
 public:
     EditStudentDialog(const StudentRemoteModel& student, QWidget* anchor);
 
-    QString statusValue() const { return m_status; }
-
 protected:
     nlohmann::ordered_json body() const override;
 

@@ -21,7 +21,6 @@ public:
     ParentListModel* model() const { return m_model; }
     StudentListPanel* panel() const { return m_panel; }
     QLineEdit* search() const { return m_search; }
-    QAction* clearAction() const { return m_clear; }
     QToolButton* searchButton() const { return m_go; }
 
     // Reads the parents with the search as it stands.

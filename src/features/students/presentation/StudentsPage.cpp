@@ -401,10 +401,6 @@ QLineEdit* StudentsPage::parentSearch() const {
     return m_parents->search();
 }
 
-QAction* StudentsPage::parentClear() const {
-    return m_parents->clearAction();
-}
-
 QToolButton* StudentsPage::parentSearchButton() const {
     return m_parents->searchButton();
 }

@@ -87,7 +87,6 @@ public:
     QComboBox* enrollmentClassFilter() const;
     QPushButton* rosterButton() const;
     QLineEdit* parentSearch() const;
-    QAction* parentClear() const;
     QToolButton* parentSearchButton() const;
 
 signals:

@@ -399,8 +399,9 @@ void SyncCenterPage::refresh() {
     StatusLook look = lookOf(m_status);
     const int attention = counted ? m_model->attentionCount() : 0;
     if (m_status == SyncStatus::online && attention > 0)
-        look.text = attention == 1 ? QStringLiteral("Online · 1 row needs attention")
-                                   : QStringLiteral("Online · %1 rows need attention").arg(attention);
+        look.text =
+            QStringLiteral("Online · %1 %2 attention")
+                .arg(display::counted(attention, u"row"), display::noun(attention, u"needs", u"need"));
     else if (m_status == SyncStatus::online && pending > 0)
         look.text = QStringLiteral("Online · %1 pending").arg(pending);
     m_statusLabel->setText(QStringLiteral("Cloud Connectivity: ") + look.text);
@@ -438,8 +439,8 @@ void SyncCenterPage::refresh() {
     QString chip = QStringLiteral("%1 Pending")
                        .arg(ListStateView::countText(counted ? std::optional(pending) : std::nullopt));
     if (attention > 0)
-        chip += attention == 1 ? QStringLiteral(" · 1 needs attention")
-                               : QStringLiteral(" · %1 need attention").arg(attention);
+        chip += QStringLiteral(" · %1 %2 attention")
+                    .arg(display::count(attention), display::noun(attention, u"needs", u"need"));
     m_chip->setText(chip);
     themedstyle::set(m_chip, [chipMeaning](const ThemeColors& theme) {
         const StatusTone chipTone = statusTone(chipMeaning, theme);

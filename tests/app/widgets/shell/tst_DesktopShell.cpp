@@ -47,6 +47,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 using namespace std::chrono_literals;
@@ -174,6 +175,11 @@ std::unique_ptr<DesktopShell> showShell(int width = 1280, int height = 800) {
 }
 
 } // namespace
+
+// The user's answer to the question before leaving a page with edits: keep editing.
+QCoro::Task<bool> keepEditing(QStringList, QString) {
+    co_return false;
+}
 
 // A page holding edits saved nowhere, as far as anything that asks can tell.
 class HeldEdits final : public QWidget, public UnsavedWork {
@@ -697,6 +703,30 @@ private Q_SLOTS:
         QVERIFY(shell->state().isSidebarExpanded());
         QVERIFY(!shell->state().isAdminSidebarCollapsed());
         QCOMPARE(shell->schoolSidebar()->targetWidth(), 252);
+    }
+
+    // An entry clicked over unsaved edits is marked at once; kept editing, the mark goes back to the
+    // page that stays.
+    void keptEditsKeepTheSidebarMark() {
+        ShellFixture f(sessionFor(QStringLiteral("accountant")));
+        auto shell = showShell();
+        SchoolErpSidebar* sidebar = shell->schoolSidebar();
+        shell->setPage(new QWidget, RouteLocation::parse(QStringLiteral("/")));
+        const QString marked = sidebar->activeKey();
+        QVERIFY(marked != QStringLiteral("fees"));
+        LeaveGuard guard;
+        guard.dropped = [](const RouteLocation&, const RouteDefinition*) {
+            return QStringList{QStringLiteral("the typed marks")};
+        };
+        guard.ask = &keepEditing;
+        appRouter().setLeaveGuard(std::move(guard));
+        const auto noGuard = qScopeGuard([] { appRouter().setLeaveGuard({}); });
+
+        QTest::mouseClick(sidebar->entryButton(QStringLiteral("fees")), Qt::LeftButton);
+
+        QVERIFY(postedEventsDelivered());
+        QCOMPARE(appRouter().location().location, QStringLiteral("/"));
+        QCOMPARE(sidebar->activeKey(), marked);
     }
 
     void sidebarFollowsTheRouteAndDeniesLockedEntries() {

@@ -111,6 +111,21 @@ private slots:
                  (QStringList{"Sara Khan • Location: R-12", "Faculty Unassigned", "Unassigned"}));
     }
 
+    // Six reads land while the page loads; the day's list is laid out again only when its rows
+    // change, once here, not at every read's step.
+    void aLoadLaysTheDayOutOnce() {
+        TimetableFixture f;
+        auto page = std::make_unique<TimetablePage>();
+        page->resize(1200, 800);
+        QSignalSpy resets(page->dayModel(), &QAbstractItemModel::modelReset);
+        QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
+        page->show();
+        QVERIFY(loaded.wait(5000));
+        QTRY_COMPARE(page->dayModel()->rowCount(), 3);
+        QVERIFY(postedEventsDelivered());
+        QCOMPARE(resets.count(), 1);
+    }
+
     void aClassWithoutSectionsListsNothingInSectionMode() {
         TimetableFixture f;
         auto page = f.open();

@@ -467,6 +467,24 @@ private slots:
                  f.backend.requestsTo("POST", kIssues).first().body.constData());
     }
 
+    // An issue goes to the school the desk showed when it was pressed: should the stored session
+    // already name another school when it leaves, it is refused here and not sent under that school.
+    void anIssueLeavesOnlyUnderTheSchoolItWasPressedFor() {
+        DeskFixture f;
+        auto page = f.openDesk();
+        selectCopyAndMember(*page);
+        f.backend.on("POST", kIssues, FakeResponse::json(201, R"({"id":4101,"issue_number":"ISS-9"})"));
+        awaitTask(f.storage.saveAuthTokens(QStringLiteral("token"), QStringLiteral("refresh"),
+                                           QStringLiteral("t-77")));
+
+        page->issueTab()->confirmButton()->click();
+
+        QTRY_COMPARE(snackText(page.get()),
+                     QStringLiteral("Error issuing book: The active school changed before the request was "
+                                    "sent, so nothing was sent to the server."));
+        QCOMPARE(f.backend.count("POST", kIssues), 0);
+    }
+
     // The desk lives on while the librarian is elsewhere in the shell and reads again at each visit:
     // with the server away meanwhile, the loans stay, marked as not current.
     void aVisitWhileTheServerIsAwayKeepsTheLoans() {

@@ -29,7 +29,6 @@ public:
     explicit ApprovalsHubTab(ClassesPage* page);
 
     QLabel* titleLabel() const { return m_title; }
-    QLabel* explanationLabel() const { return m_explanation; }
     QToolButton* refreshButton() const { return m_refresh; }
     // Hidden for anyone but a school administrator.
     QWidget* chipRow() const { return m_chipRow; }

@@ -26,7 +26,6 @@ public:
     QLineEdit* sequenceField() const { return m_sequence; }
     // One box per campus, in the order the school lists them; empty when campuses are not offered.
     const QList<QCheckBox*>& campusBoxes() const { return m_campusBoxes; }
-    QList<qint64> chosenBranches() const { return m_branches; }
 
 private:
     QCoro::Task<bool> submit();

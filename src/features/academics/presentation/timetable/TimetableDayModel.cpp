@@ -7,12 +7,17 @@ TimetableDayModel::TimetableDayModel(QObject* parent)
     : QAbstractListModel(parent) {}
 
 void TimetableDayModel::show(const QList<TimetableEntryModel>& entries, int dayNumber) {
-    beginResetModel();
-    m_rows.clear();
+    QList<TimetableEntryModel> rows;
     for (const TimetableEntryModel& entry : entries) {
         if (entry.dayOfWeek == dayNumber)
-            m_rows.append(entry);
+            rows.append(entry);
     }
+    // The page shows the day again whenever any of its reads moves; the view is laid out again only
+    // when the day's rows changed.
+    if (rows == m_rows)
+        return;
+    beginResetModel();
+    m_rows = std::move(rows);
     endResetModel();
 }
 

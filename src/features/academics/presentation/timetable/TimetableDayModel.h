@@ -14,7 +14,7 @@ class TimetableDayModel final : public QAbstractListModel {
 public:
     explicit TimetableDayModel(QObject* parent = nullptr);
 
-    // Keeps the entries of `entries` whose day is `dayNumber`.
+    // Keeps the entries of `entries` whose day is `dayNumber`; the same rows again change nothing.
     void show(const QList<TimetableEntryModel>& entries, int dayNumber);
     const QList<TimetableEntryModel>& rows() const { return m_rows; }
 

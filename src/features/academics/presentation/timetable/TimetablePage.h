@@ -54,10 +54,7 @@ public:
     TimetableReads& reads() const { return *m_reads; }
     // The choices or the entries are being read.
     bool isLoading() const;
-    ViewMode viewMode() const { return m_viewMode; }
     QString selectedDay() const { return m_selectedDay; }
-    QString selectedClassName() const { return m_selectedClassName; }
-    QString selectedSectionName() const { return m_selectedSectionName; }
     const std::optional<SectionModel>& selectedSection() const { return m_selectedSection; }
     const std::optional<TeacherEntry>& selectedTeacher() const { return m_selectedTeacher; }
     // The entries of the last good read.
@@ -89,7 +86,6 @@ public:
 signals:
     void loadFinished();
     void entriesFetched();
-    void entryRemoved();
 
 protected:
     void showEvent(QShowEvent* event) override;
