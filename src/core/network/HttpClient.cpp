@@ -252,8 +252,8 @@ bool neverConnected(QNetworkReply::NetworkError error) {
 DioException networkError(QNetworkReply::NetworkError error, const QString& systemText,
                           const RequestOptions& options) {
     if (error == QNetworkReply::OperationCanceledError)
-        return {DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options, std::nullopt,
-                systemText};
+        return {DioExceptionType::cancel, QStringLiteral("The request was given up on its way."), options,
+                std::nullopt, systemText};
     if (isConnectionFailure(error)) {
         if (systemText.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
             return {DioExceptionType::connectionTimeout,
@@ -358,10 +358,21 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
                                .arg(QString::fromLatin1(*name)),
                            options);
 
-    // Cancelled while it waited for its turn or a refreshed session: it never leaves.
-    if (options.cancelToken && options.cancelToken->isCancelled())
-        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options,
-                           std::nullopt, options.cancelToken->reason());
+    const QPointer<HttpClient> self(this);
+    ConnectionTurns& turns = options.ownConnections ? m_ownTurns : m_turns;
+    auto takeTask = turns.take(prepared.url, options.cancelToken);
+    std::optional<ConnectionTurns::Turn> turn = co_await std::move(takeTask);
+    if (!self)
+        throw DioException(DioExceptionType::cancel,
+                           QStringLiteral("The client closed before the request left."), options);
+    // Given up while it waited for its turn, a connection or a refreshed session: it never leaves.
+    if (!turn || (options.cancelToken && options.cancelToken->isCancelled())) {
+        DioException givenUp(DioExceptionType::cancel,
+                             QStringLiteral("The request was given up before it left."), options,
+                             std::nullopt, options.cancelToken ? options.cancelToken->reason() : QString());
+        givenUp.setRequestNeverLeft();
+        throw givenUp;
+    }
 
     QByteArray body;
     try {
@@ -414,6 +425,8 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         watch->streamTo(file.get(), download->onProgress);
 
     co_await raw;
+    // The connection is the access manager's to reuse from here on.
+    turn.reset();
     // What arrived last is taken in slices too, the event loop running between them; a client
     // closed meanwhile has taken the reply with it.
     while (watch->drain()) {
@@ -440,8 +453,9 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
                                .arg(WireLimits::maxJsonBytes / (1024 * 1024)),
                            options);
     if (watch->cancelled())
-        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options,
-                           std::nullopt, options.cancelToken ? options.cancelToken->reason() : QString());
+        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was given up on its way."),
+                           options, std::nullopt,
+                           options.cancelToken ? options.cancelToken->reason() : QString());
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
