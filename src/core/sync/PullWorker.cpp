@@ -223,9 +223,12 @@ PullWorker::PullWorker(AppDatabase& database, DioClient& client, ConflictResolve
 
 QCoro::Task<PullSummary> PullWorker::pullAllDeltas(std::optional<QString> session) {
     PullSummary summary;
-    summary.students = co_await pullDelta(Delta::students, session);
-    summary.attendance = co_await pullDelta(Delta::attendance, session);
-    summary.feeReceipts = co_await pullDelta(Delta::feeReceipts, session);
+    auto students = pullDelta(Delta::students, session);
+    summary.students = co_await std::move(students);
+    auto attendance = pullDelta(Delta::attendance, session);
+    summary.attendance = co_await std::move(attendance);
+    auto feeReceipts = pullDelta(Delta::feeReceipts, session);
+    summary.feeReceipts = co_await std::move(feeReceipts);
     co_return summary;
 }
 
