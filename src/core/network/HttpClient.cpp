@@ -360,18 +360,44 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
 
     const QPointer<HttpClient> self(this);
     ConnectionTurns& turns = options.ownConnections ? m_ownTurns : m_turns;
-    auto takeTask = turns.take(prepared.url, options.cancelToken);
+    // Waiting for a connection is part of connecting: it ends with the same time-out, or when the
+    // request is given up.
+    const std::chrono::milliseconds patience = m_options.timeouts.connect;
+    auto waiting = std::make_shared<CancelToken>();
+    if (options.cancelToken) {
+        if (options.cancelToken->isCancelled())
+            waiting->cancel();
+        else
+            connect(options.cancelToken.get(), &CancelToken::cancelled, waiting.get(),
+                    [ending = waiting.get()] { ending->cancel(); });
+    }
+    QTimer outOfPatience;
+    outOfPatience.setSingleShot(true);
+    connect(&outOfPatience, &QTimer::timeout, waiting.get(), [ending = waiting.get()] { ending->cancel(); });
+    outOfPatience.start(patience);
+    auto takeTask = turns.take(prepared.url, waiting);
     std::optional<ConnectionTurns::Turn> turn = co_await std::move(takeTask);
+    outOfPatience.stop();
     if (!self)
         throw DioException(DioExceptionType::cancel,
                            QStringLiteral("The client closed before the request left."), options);
     // Given up while it waited for its turn, a connection or a refreshed session: it never leaves.
-    if (!turn || (options.cancelToken && options.cancelToken->isCancelled())) {
-        DioException givenUp(DioExceptionType::cancel,
-                             QStringLiteral("The request was given up before it left."), options,
-                             std::nullopt, options.cancelToken ? options.cancelToken->reason() : QString());
-        givenUp.setRequestNeverLeft();
-        throw givenUp;
+    const bool givenUp = options.cancelToken && options.cancelToken->isCancelled();
+    if (!turn && !givenUp) {
+        DioException waited(
+            DioExceptionType::connectionTimeout,
+            QStringLiteral("The request waited longer than %1 for a connection and was not sent.")
+                .arg(durationText(patience)),
+            options);
+        waited.setRequestNeverLeft();
+        throw waited;
+    }
+    if (givenUp) {
+        DioException abandoned(DioExceptionType::cancel,
+                               QStringLiteral("The request was given up before it left."), options,
+                               std::nullopt, options.cancelToken->reason());
+        abandoned.setRequestNeverLeft();
+        throw abandoned;
     }
 
     QByteArray body;

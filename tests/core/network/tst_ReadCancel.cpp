@@ -309,6 +309,23 @@ private Q_SLOTS:
         f.checkNothingWasTold(formerAborted ? 1 : 2);
     }
 
+    // Reads beyond the connections the client keeps to the server wait for one, and each goes as one
+    // is freed.
+    void readsBeyondTheConnectionsGoInTurn() {
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kReceivables; });
+        constexpr int connections = 6;
+        std::vector<RequestLog> logs(connections + 3);
+        std::vector<QCoro::Task<int>> reads;
+        for (std::size_t i = 0; i < logs.size(); ++i)
+            reads.push_back(readReceivables(&f.client, QString::number(i), &logs[i]));
+        QTRY_COMPARE(f.backend.waitingAt(gate), connections);
+        f.backend.release(gate);
+        for (QCoro::Task<int>& read : reads)
+            QCOMPARE(awaitTask(std::move(read)), 2);
+        QCOMPARE(f.backend.count("GET", kReceivables), connections + 3);
+    }
+
     // Reads beyond the connections the client keeps to the server wait for one. Those of a school
     // switched away from never leave, even as the aborts of the reads held ahead of them free the
     // connections, and even when the switch is followed at once by a switch back.
