@@ -8,7 +8,6 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/DeleteLater.h"
 
-#include <QPointer>
 #include <QUuid>
 
 namespace {
@@ -81,11 +80,11 @@ DioClient::DioClient(SecureStorageService& storage, QObject* parent)
     , m_http(new HttpClient(
           {ApiConstants::sanitizeBaseUrl(ApiConstants::baseUrl()) + QLatin1Char('/'), defaultHeaders(), {}},
           this)) {
-    // Queued: the aborted requests resume their callers from the event loop, not from inside the
-    // switch.
-    connect(
-        &SchoolSwitchHold::notifier(), &SchoolSwitchNotifier::ended, this,
-        [this] { abortReadsOfFormerSchools(); }, Qt::QueuedConnection);
+    // At once, while the school the switch ended with is the one stored: a switch back begun
+    // later must not keep the reads this one left behind. Their callers still resume from the
+    // event loop: an abort reaches a request only through a queued call (HttpClient).
+    connect(&SchoolSwitchHold::notifier(), &SchoolSwitchNotifier::ended, this,
+            [this] { abortReadsOfFormerSchools(); });
 }
 
 DioClient::~DioClient() = default;
@@ -146,6 +145,7 @@ QCoro::Task<DioClient::Prepared> DioClient::requestStep(RequestOptions options) 
     // school switch cannot land in between.
     const std::optional<QString> tenant = co_await m_storage.getTenantId();
     checkSignedIn(prepared, token);
+    checkSession(prepared);
     checkSchool(prepared.request.options, tenant);
     if (prepared.toApiOrigin) {
         if (token && !token->isEmpty()) {
@@ -201,12 +201,12 @@ void DioClient::makeAbortable(Prepared& prepared, const std::shared_ptr<CancelTo
 }
 
 QCoro::Task<> DioClient::abortReadsOfFormerSchools() {
-    QPointer<DioClient> self(this);
+    // The reads on their way when the switch ended are judged, not those begun while its school is read.
+    SchoolReads onTheirWay = m_schoolReads;
     try {
         QCoro::Task<std::optional<QString>> reading = tenantId();
         const std::optional<QString> signedIn = co_await std::move(reading);
-        if (self)
-            m_schoolReads.abortOutside(signedIn);
+        onTheirWay.abortOutside(signedIn);
     } catch (const std::exception& error) {
         qCWarning(lcNetwork) << "The school after a switch is unreadable; its former reads go on:"
                              << error.what();
@@ -248,7 +248,9 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
         QCoro::Task<std::optional<QString>> reading = tenantId();
         const std::optional<QString> signedIn = co_await std::move(reading);
         if (prepared.school && signedIn != prepared.school)
-            throw SchoolMismatch(prepared.request.options);
+            throw SchoolMismatch(prepared.request.options, failure->requestNeverLeft()
+                                                               ? SchoolMismatch::Reason::otherSchool
+                                                               : SchoolMismatch::Reason::givenUp);
         throw *failure;
     }
     if (isNoAnswer(*failure))
@@ -298,6 +300,13 @@ void DioClient::checkSignedIn(const Prepared& prepared, const std::optional<QStr
         m_sessionSeen = true;
     else if (m_sessionSeen)
         throw SignedOut(options);
+}
+
+void DioClient::checkSession(const Prepared& prepared) const {
+    const std::optional<QString>& bound = prepared.request.options.session;
+    if (bound && prepared.toApiOrigin &&
+        (prepared.session.isEmpty() || !sameSession(*bound, prepared.session)))
+        throw SignedOut(prepared.request.options);
 }
 
 bool DioClient::sameSession(const QString& sent, const QString& current) const {
@@ -360,6 +369,18 @@ QCoro::Task<bool> DioClient::signedIn() {
         qCInfo(lcNetwork) << "Access token unreadable:" << error.what();
     }
     co_return false;
+}
+
+QCoro::Task<std::optional<QString>> DioClient::session() {
+    QString key = co_await sessionKey();
+    if (key.isEmpty())
+        co_return std::nullopt;
+    co_return key;
+}
+
+QCoro::Task<bool> DioClient::sessionLasts(QString session) {
+    const QString current = co_await sessionKey();
+    co_return !current.isEmpty() && sameSession(session, current);
 }
 
 QCoro::Task<QString> DioClient::sessionKey() {

@@ -68,6 +68,11 @@ public:
 
     // Whether a session is signed in here now: an access token is stored.
     QCoro::Task<bool> signedIn();
+    // The session signed in now, for work that must end with it (RequestOptions::session); none when
+    // no session is.
+    QCoro::Task<std::optional<QString>> session();
+    // Whether `session` is still signed in here, itself or renewed.
+    QCoro::Task<bool> sessionLasts(QString session);
 
     // The school that requests to the API carry now: the stored tenant id, none when none is stored.
     QCoro::Task<std::optional<QString>> tenantId();
@@ -114,6 +119,8 @@ private:
     // Throws SignedOut for a request of a session to the API that would leave without a bearer after
     // a session was signed in here.
     void checkSignedIn(const Prepared& prepared, const std::optional<QString>& token);
+    // Throws SignedOut for a request bound to a session that is no longer the one signed in.
+    void checkSession(const Prepared& prepared) const;
     // After a 401: whether the request may repeat with the session's token, refreshed by this failure or
     // by another that failed with it. False ends the session.
     QCoro::Task<bool> renewFor(const Prepared& prepared);

@@ -252,8 +252,8 @@ bool neverConnected(QNetworkReply::NetworkError error) {
 DioException networkError(QNetworkReply::NetworkError error, const QString& systemText,
                           const RequestOptions& options) {
     if (error == QNetworkReply::OperationCanceledError)
-        return {DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options, std::nullopt,
-                systemText};
+        return {DioExceptionType::cancel, QStringLiteral("The request was given up on its way."), options,
+                std::nullopt, systemText};
     if (isConnectionFailure(error)) {
         if (systemText.contains(QLatin1String("timed out"), Qt::CaseInsensitive))
             return {DioExceptionType::connectionTimeout,
@@ -358,10 +358,47 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
                                .arg(QString::fromLatin1(*name)),
                            options);
 
-    // Cancelled while it waited for its turn or a refreshed session: it never leaves.
-    if (options.cancelToken && options.cancelToken->isCancelled())
-        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options,
-                           std::nullopt, options.cancelToken->reason());
+    const QPointer<HttpClient> self(this);
+    ConnectionTurns& turns = options.ownConnections ? m_ownTurns : m_turns;
+    // Waiting for a connection is part of connecting: it ends with the same time-out, or when the
+    // request is given up.
+    const std::chrono::milliseconds patience = m_options.timeouts.connect;
+    auto waiting = std::make_shared<CancelToken>();
+    if (options.cancelToken) {
+        if (options.cancelToken->isCancelled())
+            waiting->cancel();
+        else
+            connect(options.cancelToken.get(), &CancelToken::cancelled, waiting.get(),
+                    [ending = waiting.get()] { ending->cancel(); });
+    }
+    QTimer outOfPatience;
+    outOfPatience.setSingleShot(true);
+    connect(&outOfPatience, &QTimer::timeout, waiting.get(), [ending = waiting.get()] { ending->cancel(); });
+    outOfPatience.start(patience);
+    auto takeTask = turns.take(prepared.url, waiting);
+    std::optional<ConnectionTurns::Turn> turn = co_await std::move(takeTask);
+    outOfPatience.stop();
+    if (!self)
+        throw DioException(DioExceptionType::cancel,
+                           QStringLiteral("The client closed before the request left."), options);
+    // Given up while it waited for its turn, a connection or a refreshed session: it never leaves.
+    const bool givenUp = options.cancelToken && options.cancelToken->isCancelled();
+    if (!turn && !givenUp) {
+        DioException waited(
+            DioExceptionType::connectionTimeout,
+            QStringLiteral("The request waited longer than %1 for a connection and was not sent.")
+                .arg(durationText(patience)),
+            options);
+        waited.setRequestNeverLeft();
+        throw waited;
+    }
+    if (givenUp) {
+        DioException abandoned(DioExceptionType::cancel,
+                               QStringLiteral("The request was given up before it left."), options,
+                               std::nullopt, options.cancelToken->reason());
+        abandoned.setRequestNeverLeft();
+        throw abandoned;
+    }
 
     QByteArray body;
     try {
@@ -414,6 +451,8 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
         watch->streamTo(file.get(), download->onProgress);
 
     co_await raw;
+    // The connection is the access manager's to reuse from here on.
+    turn.reset();
     // What arrived last is taken in slices too, the event loop running between them; a client
     // closed meanwhile has taken the reply with it.
     while (watch->drain()) {
@@ -440,8 +479,9 @@ QCoro::Task<ApiResponse> HttpClient::perform(PreparedRequest prepared, const Dow
                                .arg(WireLimits::maxJsonBytes / (1024 * 1024)),
                            options);
     if (watch->cancelled())
-        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was cancelled."), options,
-                           std::nullopt, options.cancelToken ? options.cancelToken->reason() : QString());
+        throw DioException(DioExceptionType::cancel, QStringLiteral("The request was given up on its way."),
+                           options, std::nullopt,
+                           options.cancelToken ? options.cancelToken->reason() : QString());
 
     const QVariant statusAttribute = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();

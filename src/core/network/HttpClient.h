@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/network/ApiResponse.h"
+#include "core/network/ConnectionTurns.h"
 #include "core/network/DioException.h"
 #include "core/network/RequestOptions.h"
 
@@ -75,4 +76,7 @@ private:
     QNetworkAccessManager* m_manager;
     // Its own connections, for requests that ask for them (RequestOptions::ownConnections).
     QNetworkAccessManager* m_ownConnections;
+    // A connection of each manager is taken here before a request goes to it.
+    ConnectionTurns m_turns;
+    ConnectionTurns m_ownTurns;
 };

@@ -129,6 +129,7 @@ QCoro::Task<ApiResponse> PageCursor::getPage() {
     options.path = m_path;
     options.query = m_position.query;
     options.school = m_school;
+    options.session = m_session;
     options.read = m_read.cancelToken();
     return m_client.request(std::move(options));
 }

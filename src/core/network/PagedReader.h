@@ -51,6 +51,8 @@ public:
     // school a page is never asked for (SchoolMismatch), so a read of one school never goes on as
     // another's.
     void bindToSchool(QString school) { m_school = std::move(school); }
+    // Every later page goes only within `session` (RequestOptions::session).
+    void bindToSession(std::optional<QString> session) { m_session = std::move(session); }
     // Where next() goes on.
     const Position& position() const { return m_position; }
     // The query of the first page, "page_size" included.
@@ -66,6 +68,7 @@ private:
     QueryParams m_first;
     Position m_position;
     std::optional<QString> m_school;
+    std::optional<QString> m_session;
     bool m_ended = false;
     QSet<QString> m_seenNext;
     std::string m_previousFirst;

@@ -65,6 +65,9 @@ struct RequestOptions {
     // than the session's own auth/ requests) is bound to the school signed in when it is asked for;
     // a read goes under the session's school.
     std::optional<QString> school;
+    // Sends only within this session (DioClient::session()), or one renewed from it; once another
+    // session is signed in, or none, SignedOut is thrown and nothing is sent. Unset: any session.
+    std::optional<QString> session;
     // Goes over connections of its own, never queued behind other requests: the session's requests
     // (signing in, the profile, refreshing, signing out) must not wait while slow reads hold every
     // connection the client keeps to the server.

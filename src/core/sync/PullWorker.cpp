@@ -221,11 +221,14 @@ PullWorker::PullWorker(AppDatabase& database, DioClient& client, ConflictResolve
     , m_client(client)
     , m_resolver(resolver) {}
 
-QCoro::Task<PullSummary> PullWorker::pullAllDeltas() {
+QCoro::Task<PullSummary> PullWorker::pullAllDeltas(std::optional<QString> session) {
     PullSummary summary;
-    summary.students = co_await pullStudentsDelta();
-    summary.attendance = co_await pullAttendanceDelta();
-    summary.feeReceipts = co_await pullFeeReceiptsDelta();
+    auto students = pullDelta(Delta::students, session);
+    summary.students = co_await std::move(students);
+    auto attendance = pullDelta(Delta::attendance, session);
+    summary.attendance = co_await std::move(attendance);
+    auto feeReceipts = pullDelta(Delta::feeReceipts, session);
+    summary.feeReceipts = co_await std::move(feeReceipts);
     co_return summary;
 }
 
@@ -241,18 +244,19 @@ QCoro::Task<int> PullWorker::pullFeeReceiptsDelta() {
     return pullDelta(Delta::feeReceipts);
 }
 
-QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
+QCoro::Task<int> PullWorker::pullDelta(Delta delta, std::optional<QString> session) {
     switch (delta) {
     case Delta::students:
-        return pullTable<StudentsTableData, StudentsTableCompanion>(QStringLiteral("/students/"),
-                                                                    studentFromServer, settleStudent);
+        return pullTable<StudentsTableData, StudentsTableCompanion>(
+            QStringLiteral("/students/"), studentFromServer, settleStudent, session);
     case Delta::attendance:
         return pullTable<AttendanceTableData, AttendanceTableCompanion>(
             QStringLiteral("/attendance/"), attendanceFromServer,
             [this](AttendanceTableCompanion change, const ServerFields&,
                    const std::optional<AttendanceTableData>& local) {
                 return settleAttendance(std::move(change), local, m_resolver);
-            });
+            },
+            session);
     case Delta::feeReceipts:
         break;
     }
@@ -260,11 +264,13 @@ QCoro::Task<int> PullWorker::pullDelta(Delta delta) {
     return pullTable<FeeReceiptsTableData, FeeReceiptsTableCompanion>(
         QStringLiteral("/fees/receipts/"), feeReceiptFromServer,
         [](FeeReceiptsTableCompanion change, const ServerFields&,
-           const std::optional<FeeReceiptsTableData>&) { return std::optional(std::move(change)); });
+           const std::optional<FeeReceiptsTableData>&) { return std::optional(std::move(change)); },
+        session);
 }
 
 template <typename Row, typename Companion, typename FromServer, typename Settle>
-QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Settle settle) {
+QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Settle settle,
+                                       std::optional<QString> session) {
     const QString table = QString::fromUtf8(TableSchema<Row>::tableName);
     // The school whose records this pull reads: its pages go under that school only, and its
     // watermark and progress are that school's, so a switch can neither resume it under another
@@ -299,6 +305,7 @@ QCoro::Task<int> PullWorker::pullTable(QString path, FromServer fromServer, Sett
         }
         if (!school.isEmpty())
             cursor->bindToSchool(school);
+        cursor->bindToSession(session);
         std::optional<LocalKeys<Row>> keys; // read once, kept in step with every batch's writes
         // In UTC: every row stores it, and writing a local time costs a zone lookup each time.
         const QDateTime now = QDateTime::currentDateTimeUtc();

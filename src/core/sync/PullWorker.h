@@ -41,19 +41,21 @@ public:
     PullWorker& operator=(const PullWorker&) = delete;
 
     // The three deltas in turn, each counting the records it wrote. A failure to read a watermark
-    // reaches the caller; after any other failure of a delta the next one still runs.
-    QCoro::Task<PullSummary> pullAllDeltas();
+    // reaches the caller; after any other failure of a delta the next one still runs. Bound to a
+    // session, no page is asked for once another session, or none, is signed in.
+    QCoro::Task<PullSummary> pullAllDeltas(std::optional<QString> session = std::nullopt);
     QCoro::Task<int> pullStudentsDelta();
     QCoro::Task<int> pullAttendanceDelta();
     QCoro::Task<int> pullFeeReceiptsDelta();
 
 private:
     enum class Delta { students, attendance, feeReceipts };
-    QCoro::Task<int> pullDelta(Delta delta);
+    QCoro::Task<int> pullDelta(Delta delta, std::optional<QString> session = std::nullopt);
     // One table's delta from `path`: `fromServer` makes a record into the change it brings, and
     // `settle` makes that change and the record's local row into the write.
     template <typename Row, typename Companion, typename FromServer, typename Settle>
-    QCoro::Task<int> pullTable(QString path, FromServer fromServer, Settle settle);
+    QCoro::Task<int> pullTable(QString path, FromServer fromServer, Settle settle,
+                               std::optional<QString> session);
 
     AppDatabase& m_database;
     DioClient& m_client;

@@ -3,6 +3,7 @@
 #include "core/network/DioClient.h"
 #include "core/network/FailureMessage.h"
 #include "core/network/SchoolMismatch.h"
+#include "core/network/SignedOut.h"
 #include "core/storage/database/AppDatabase.h"
 #include "core/storage/database/OutboxTenants.h"
 #include "core/sync/OutboxAttempt.h"
@@ -53,7 +54,7 @@ PushWorker::PushWorker(AppDatabase& database, DioClient& client, const OutboxTar
     , m_client(client)
     , m_targets(targets) {}
 
-QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
+QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay, std::optional<QString> session) {
     PushResult result;
     result.setAside += co_await recoverInterruptedRows();
     const QList<SyncOutboxTableData> rows = co_await m_database.getQueuedOutboxRows();
@@ -129,7 +130,7 @@ QCoro::Task<PushResult> PushWorker::processOutbox(bool allowSensitiveReplay) {
             qCInfo(lcSyncPush) << "Outbox row" << row.id << "was settled while the pass ran; not sent";
             continue;
         }
-        auto replayTask = replay(*target, row, route.school);
+        auto replayTask = replay(*target, row, route.school, session);
         const PushOutcome outcome = co_await std::move(replayTask);
         auto recordTask = record(row, outcome);
         co_await std::move(recordTask);
@@ -201,7 +202,7 @@ QCoro::Task<int> PushWorker::recoverInterruptedRows() {
 }
 
 QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const SyncOutboxTableData& row,
-                                            std::optional<QString> school) {
+                                            std::optional<QString> school, std::optional<QString> session) {
     PushOutcome outcome;
     bool schoolChanged = false;
     WritesOnTheirWay::Sending sending = WritesOnTheirWay::shared().begin(row.id);
@@ -212,6 +213,7 @@ QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const Sy
         setBody(request, row.payloadJson);
         request.headers = {{QByteArrayLiteral("Idempotency-Key"), row.idempotencyKey.toUtf8()}};
         request.school = school;
+        request.session = std::move(session);
         auto requestTask = m_client.request(std::move(request));
         const ApiResponse response = co_await std::move(requestTask);
         outcome = OutboxReplay::outcomeOfAnswer(response.statusCode);
@@ -222,6 +224,10 @@ QCoro::Task<PushOutcome> PushWorker::replay(const OutboxTarget& target, const Sy
         }
     } catch (const SchoolMismatch&) {
         schoolChanged = true;
+    } catch (const SignedOut&) {
+        // The pass's session ended: the row waits, as it was, for a pass of the session signed in next.
+        outcome = OutboxReplay::outcomeOfHold(SignedOut::message);
+        outcome.stopsPass = true;
     } catch (const DioException& error) {
         // Without an answer, the transport's own words mean nothing to the office.
         const std::optional<QString> message =

@@ -43,8 +43,11 @@ public:
     // Copies of one entity take turns with each other and with a save of it; a copy older than a save the
     // server recorded is retired, never sent, and one with a newer copy waiting or in doubt waits
     // for that copy.
+    // Bound to a session, rows go only while it is signed in: once another session, or none, is, the
+    // row on turn stays queued unchanged and the push stops.
     // Failures of the outbox selection or of an outbox update reach the caller.
-    QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay);
+    QCoro::Task<PushResult> processOutbox(bool allowSensitiveReplay,
+                                          std::optional<QString> session = std::nullopt);
 
     const OutboxTargets& targets() const { return m_targets; }
     // The client the queued writes leave through.
@@ -64,7 +67,8 @@ private:
     QCoro::Task<int> recoverInterruptedRows();
     QCoro::Task<Route> routeOf(const OutboxTarget& target, const SyncOutboxTableData& row);
     QCoro::Task<OutboxReplay::PushOutcome> replay(const OutboxTarget& target, const SyncOutboxTableData& row,
-                                                  std::optional<QString> school);
+                                                  std::optional<QString> school,
+                                                  std::optional<QString> session);
     QCoro::Task<> record(const SyncOutboxTableData& row, const OutboxReplay::PushOutcome& outcome);
     // Marks a row that is still queued, not older than a recorded save of its entity and with no
     // newer copy of it on its way or in doubt, as being sent.

@@ -75,6 +75,8 @@ QCoro::Task<bool> SyncEngine::syncAfterWrite() {
 QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
     bool completed = false;
     try {
+        // The pass belongs to the session it began in: nothing of it goes on under the next one.
+        const std::optional<QString> session = co_await m_pushWorker.client().session();
         if (!co_await m_networkInfo.isConnected()) {
             _updateStatus(SyncStatus::offline);
             co_return false;
@@ -83,16 +85,26 @@ QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
         // The wipe ends the process; nothing more is published.
         if (co_await m_deviceSecurity.checkDeviceStatus() == DeviceStatus::revoked)
             co_return false;
-        auto processOutboxTask = m_pushWorker.processOutbox(!isReconnectionSync);
+        auto processOutboxTask = m_pushWorker.processOutbox(!isReconnectionSync, session);
         m_lastPushResult = co_await std::move(processOutboxTask);
         if (m_lastPushResult.stoppedOnError) {
             qCInfo(lcSyncEngine) << "Synchronisation stopped: the push met a transient failure";
             _updateStatus(SyncStatus::error);
             co_return false;
         }
-        co_await m_pullWorker.pullAllDeltas();
-        m_lastSyncTime = QDateTime::currentDateTime();
-        completed = true;
+        auto pullTask = m_pullWorker.pullAllDeltas(session);
+        co_await std::move(pullTask);
+        bool lasted = true;
+        if (session) {
+            auto lastingTask = m_pushWorker.client().sessionLasts(*session);
+            lasted = co_await std::move(lastingTask);
+        }
+        if (lasted) {
+            m_lastSyncTime = QDateTime::currentDateTime();
+            completed = true;
+        } else {
+            qCInfo(lcSyncEngine) << "Synchronisation ended with the session it began in";
+        }
     } catch (const std::exception& error) {
         qCWarning(lcSyncEngine) << "Synchronisation failed:" << error.what();
     } catch (...) {

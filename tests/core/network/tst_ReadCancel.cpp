@@ -345,7 +345,8 @@ private Q_SLOTS:
         if (formerAborted) {
             // Told as a request of a school no longer signed in.
             const SchoolMismatch refused = awaitFailure<SchoolMismatch>(std::move(formerRead));
-            QCOMPARE(refused.reason(), SchoolMismatch::Reason::otherSchool);
+            QCOMPARE(refused.reason(), SchoolMismatch::Reason::givenUp);
+            QVERIFY(!refused.requestNeverLeft());
             QCOMPARE(former.parsed, 0);
         } else {
             QCOMPARE(awaitTask(std::move(formerRead)), 2);
@@ -353,6 +354,63 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(std::move(*currentRead)), 2);
         QVERIFY(!current.failure);
         f.checkNothingWasTold(formerAborted ? 1 : 2);
+    }
+
+    // Reads beyond the connections the client keeps to the server wait for one, and each goes as one
+    // is freed.
+    void readsBeyondTheConnectionsGoInTurn() {
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kReceivables; });
+        constexpr int connections = 6;
+        std::vector<RequestLog> logs(connections + 3);
+        std::vector<QCoro::Task<int>> reads;
+        for (std::size_t i = 0; i < logs.size(); ++i)
+            reads.push_back(readReceivables(&f.client, QString::number(i), &logs[i]));
+        QTRY_COMPARE(f.backend.waitingAt(gate), connections);
+        f.backend.release(gate);
+        for (QCoro::Task<int>& read : reads)
+            QCOMPARE(awaitTask(std::move(read)), 2);
+        QCOMPARE(f.backend.count("GET", kReceivables), connections + 3);
+    }
+
+    // Reads beyond the connections the client keeps to the server wait for one. Those of a school
+    // switched away from never leave, even as the aborts of the reads held ahead of them free the
+    // connections, and even when the switch is followed at once by a switch back.
+    void readsWaitingForAConnectionNeverLeaveForAFormerSchool_data() {
+        QTest::addColumn<bool>("switchBack");
+        QTest::newRow("switched away") << false;
+        QTest::newRow("switched away and back") << true;
+    }
+    void readsWaitingForAConnectionNeverLeaveForAFormerSchool() {
+        QFETCH(bool, switchBack);
+        Fixture f;
+        const int gate = f.backend.hold([](const RecordedRequest& r) { return r.path == kReceivables; });
+        constexpr int connections = 6; // what the client opens to one server
+        constexpr int reads = connections + 4;
+        std::vector<RequestLog> logs(reads);
+        std::vector<QCoro::Task<int>> former;
+        for (int i = 0; i < reads; ++i)
+            former.push_back(readReceivables(&f.client, QString::number(i), &logs[i]));
+        QTRY_COMPARE(f.backend.waitingAt(gate), connections);
+
+        {
+            const SchoolSwitchHold holding;
+            awaitTask(f.storage.saveAuthTokens("acc", "ref", "school-10"));
+        }
+        if (switchBack) {
+            const SchoolSwitchHold holding;
+            awaitTask(f.storage.saveAuthTokens("acc", "ref", "school-9"));
+        }
+
+        for (QCoro::Task<int>& read : former)
+            QCOMPARE(awaitFailure<DioException>(std::move(read)).type(), DioExceptionType::cancel);
+        for (const RequestLog& log : logs)
+            QCOMPARE(log.parsed, 0);
+        f.backend.release(gate);
+        const SentBeforeALaterRequest sent(f.backend, f.client);
+        QVERIFY(sent.arrived());
+        QCOMPARE(sent.count("GET", kReceivables), connections);
+        f.checkNothingWasTold(0);
     }
 };
 

@@ -373,6 +373,48 @@ private Q_SLOTS:
                          qPrintable(request.path));
         }
     }
+
+    // A pass ends with the session it began in: signed out and signed in again while a request of
+    // the pass is out, nothing more of the pass goes under the new session, and the row it did not
+    // reach stays queued as it was.
+    void aPassEndsWithTheSessionItBeganIn_data() {
+        QTest::addColumn<QString>("heldPath");
+        QTest::newRow("during the push") << QStringLiteral("/api/v1/fees/receipts/");
+        QTest::newRow("during the pull") << QStringLiteral("/api/v1/students/");
+    }
+    void aPassEndsWithTheSessionItBeganIn() {
+        QFETCH(QString, heldPath);
+        SyncFixture& f = fixture();
+        answerEverything();
+        const bool inPush = heldPath.contains(QLatin1String("fees"));
+        const qint64 first = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"),
+                                     R"({"a":1})", QStringLiteral("e-1"));
+        const qint64 second = f.queue(QStringLiteral("FeeReceipt"), QStringLiteral("/fees/receipts/"),
+                                      R"({"a":2})", QStringLiteral("e-2"));
+        const int gate = f.backend.hold([heldPath](const RecordedRequest& r) { return r.path == heldPath; });
+        m_network.current = NetworkStatus::offline;
+        auto engine = makeEngine();
+        QCoro::Task<bool> pass = engine->syncNow();
+        QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+
+        awaitTask(f.storage.clearAuthTokens());
+        awaitTask(f.storage.saveAuthTokens("acc-next", "ref-next", "school-9"));
+        f.backend.release(gate);
+
+        QVERIFY(!awaitTask(std::move(pass)));
+        QCOMPARE(f.backend.count("POST", "/api/v1/fees/receipts/"), inPush ? 1 : 2);
+        QCOMPARE(f.backend.count("GET", "/api/v1/students/"), inPush ? 0 : 1);
+        QCOMPARE(f.backend.count("GET", "/api/v1/attendance/"), 0);
+        for (const RecordedRequest& request : f.backend.requests())
+            QVERIFY2(request.header("Authorization") == QStringLiteral("Bearer acc"),
+                     qPrintable(request.path));
+        QVERIFY(!f.outboxRow(first));
+        if (inPush) {
+            const SyncOutboxTableData waiting = f.outboxRow(second).value_or(SyncOutboxTableData{});
+            QCOMPARE(waiting.status, QStringLiteral("queued"));
+            QCOMPARE(waiting.retryCount, 0);
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(SyncEngineTest)

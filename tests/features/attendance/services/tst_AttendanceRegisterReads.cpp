@@ -1,3 +1,4 @@
+#include "core/storage/database/DatabaseConnection.h"
 #include "core/storage/database/PullWatermarks.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
@@ -9,9 +10,11 @@
 #include "support/AwaitTask.h"
 #include "support/BackendClient.h"
 #include "support/BackendPaths.h"
+#include "support/LaterRequest.h"
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <nlohmann/json.hpp>
@@ -372,6 +375,45 @@ private Q_SLOTS:
         QCOMPARE(f.reads->isWhole(), pulledWhole == kSchool);
         QVERIFY(read->value()->fromStore);
         QCOMPARE(statuses(*read->value()), QStringLiteral("l-"));
+    }
+
+    // Given up between its steps, a register asks nothing more and lands nothing: given up as its first
+    // page arrives, no later page is asked for; given up as the server proves unreachable, this
+    // computer's store is not read in its place (its file is never even opened).
+    void aRegisterGivenUpBetweenItsStepsAsksNothingMore() {
+        ReadsFixture f;
+        f.backend.on("GET", kMarks, FakeResponse::json(200, "[]"));
+        const QString second = f.backend.url(kStudents) + "?page=2";
+        const Json all = Json::parse(studentsOf(2).toStdString());
+        f.backend.on(
+            "GET", kStudents,
+            FakeResponse::json(
+                200, QByteArray::fromStdString(
+                         Json{{"results", Json::array({all[0]})}, {"next", second.toStdString()}}.dump())));
+        const int marksHeld = f.backend.hold([](const RecordedRequest& r) { return r.path == kMarks; });
+        QObject::connect(&f.client, &DioClient::requestAnswered, f.reads.get(), &PageReads::forgetAll);
+
+        // The day's marks are held, so the first page's answer is the first to arrive.
+        QVERIFY(!f.read());
+        f.backend.release(marksHeld);
+
+        const SentBeforeALaterRequest sent(f.backend, f.client);
+        QVERIFY(sent.arrived());
+        QCOMPARE(sent.count("GET", kStudents), 1);
+        QCOMPARE(f.reads->lines()->phase(), ReadStatus::Phase::Idle);
+        QVERIFY(!f.reads->lines()->hasValue());
+    }
+    void aRegisterGivenUpWhenTheServerIsNotReachedReadsNoStore() {
+        ReadsFixture f;
+        f.withStore();
+        f.makeServerUnreachable();
+        QObject::connect(&f.client, &DioClient::requestUnanswered, f.reads.get(), &PageReads::forgetAll);
+
+        QVERIFY(!f.read());
+
+        QCOMPARE(f.reads->lines()->phase(), ReadStatus::Phase::Idle);
+        QVERIFY(!f.reads->lines()->hasValue());
+        QVERIFY(!QFile::exists(f.dir.path() + QLatin1Char('/') + DatabaseConnection::fileName));
     }
 
     // A read whose server repository the reader was built without fails saying so, also with the

@@ -1,3 +1,4 @@
+#include "core/storage/database/DatabaseConnection.h"
 #include "features/academics/data/repositories/AcademicsRepository.h"
 #include "features/examination/services/MarksSheetReads.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
@@ -7,6 +8,7 @@
 #include "support/StoreRows.h"
 #include "support/TestStore.h"
 
+#include <QFile>
 #include <QTest>
 
 Q_DECLARE_METATYPE(FakeResponse)
@@ -52,6 +54,11 @@ struct ReadsFixture : BackendClient {
             FakeResponse::json(200, R"([{"id":101,"full_name":"Amna Khan","admission_number":"R-01"}])"));
     }
 
+    // Whether anything read or wrote this computer's store: it opens its file at its first statement.
+    bool storeOpened() const {
+        return QFile::exists(dir.path() + QLatin1Char('/') + DatabaseConnection::fileName);
+    }
+
     void storeStudent(const QString& id, const QString& school, const QString& className) {
         StudentsTableCompanion row = sampleStudent(id);
         row.tenantId = school;
@@ -66,6 +73,35 @@ class MarksSheetReadsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    // Given up between its steps, a read asks nothing more and lands nothing: the students' answer
+    // is not followed by the stored marks, nor the server's silence about the classes by the stored
+    // students (the store's file is never even opened).
+    void aReadGivenUpBetweenItsStepsReadsNoStore_data() {
+        QTest::addColumn<bool>("sheet");
+        QTest::newRow("the sheet, after its students") << true;
+        QTest::newRow("the classes, after no answer") << false;
+    }
+    void aReadGivenUpBetweenItsStepsReadsNoStore() {
+        QFETCH(bool, sheet);
+        ReadsFixture f;
+        if (!sheet)
+            f.makeServerUnreachable();
+        QObject::connect(&f.client, sheet ? &DioClient::requestAnswered : &DioClient::requestUnanswered,
+                         &f.reads, &PageReads::forgetAll);
+
+        const bool landed = sheet ? awaitTask(f.reads.readSheet(queryOf(QStringLiteral("Mathematics"))))
+                                  : awaitTask(f.reads.readClasses(kSchool));
+
+        QVERIFY(!landed);
+        QVERIFY(!f.storeOpened());
+        if (sheet)
+            QCOMPARE(f.backend.count("GET", kStudents), 1);
+        for (const ReadStatus* read : f.reads.all()) {
+            QCOMPARE(read->phase(), ReadStatus::Phase::Idle);
+            QVERIFY(!read->isKnown());
+        }
+    }
+
     // Each read's failure says what could not be read and is named for what happened; the reads that
     // depended on a failed one hold nothing.
     void aFailedReadSaysWhatCouldNotBeRead_data() {

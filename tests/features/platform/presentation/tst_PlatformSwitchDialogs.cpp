@@ -387,8 +387,9 @@ void TestPlatformSwitchDialogs::writesLeaveOnlyUnderTheSchoolTheyWereMadeFor() {
     if (kind == WriteKind::payment) {
         told = QString::fromStdString(awaitFailure<std::runtime_error>(std::move(writing)).what());
     } else {
+        // The read the write waited for was on its way when the switch ended: it was given up.
         const SchoolMismatch refused = awaitFailure<SchoolMismatch>(std::move(writing));
-        QCOMPARE(refused.reason(), SchoolMismatch::Reason::otherSchool);
+        QCOMPARE(refused.reason(), SchoolMismatch::Reason::givenUp);
         const WriteFailure outcome = writeFailureOf(std::make_exception_ptr(refused));
         QCOMPARE(outcome.result, WriteResult::notSent);
         told = outcome.failure.message;
