@@ -209,7 +209,8 @@ private Q_SLOTS:
             return request.header("X-School-ID") == QLatin1String("t-42");
         });
         QCoro::Task<std::optional<ShellState::RefreshOutcome>> refresh = state.reloadLiveData();
-        QTRY_COMPARE(f.backend.waitingAt(gate), 3);
+        // The overview, the school list and the count are held (the overview may ask more than once).
+        QTRY_VERIFY(f.backend.waitingAt(gate) >= 3);
 
         {
             const SchoolSwitchHold switching;
