@@ -9,6 +9,7 @@
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/JsonCompare.h"
+#include "support/EventTurns.h"
 #include "support/LaterRequest.h"
 #include "support/SessionFixture.h"
 #include "ui/widgets/ConfirmationDialog.h"
@@ -79,10 +80,12 @@ struct TabsFixture : SessionFixture {
         auto page = std::make_unique<ClassesPage>(tab, window.get());
         page->resize(1240, 760);
         page->show();
-        // The first load reads the lists of the tab it opens on.
-        [[maybe_unused]] const bool settled =
-            QTest::qWaitFor([&page] { return !page->reads().isLoading(); }, kLoadedMachineWaitMs);
-        QTest::qWait(20);
+        // The first load reads the lists of the tab it opens on; a tab built when first shown starts
+        // its reads from a posted event, so the reads are waited for again after those.
+        const auto loaded = [&page] { return !page->reads().isLoading(); };
+        [[maybe_unused]] const bool settled = QTest::qWaitFor(loaded, kLoadedMachineWaitMs) &&
+                                              postedEventsDelivered() &&
+                                              QTest::qWaitFor(loaded, kLoadedMachineWaitMs);
         return page;
     }
 
@@ -153,7 +156,7 @@ private Q_SLOTS:
             QCOMPARE(list->rowsDeletable(), writes);
             if (!writes) {
                 list->removeRow(0);
-                QTest::qWait(20);
+                QVERIFY(postedEventsDelivered());
                 QVERIFY(!ConfirmationDialog::current(page.get()));
             }
         }
@@ -223,9 +226,8 @@ private Q_SLOTS:
         QVERIFY(dialog);
         QTest::keyClicks(dialog->nameField(), QStringLiteral("  Robotics "));
         dialog->confirm();
-        QTest::qWait(50);
         QVERIFY(dialog);
-        QCOMPARE(f.backend.count("POST", kSubjects), 0); // code still missing
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kSubjects), 0); // code still missing
         QTest::keyClicks(dialog->codeField(), QStringLiteral("RB-1"));
         dialog->typeBox()->setCurrentIndex(1);
         const int reads = f.backend.count("GET", kSubjects);
@@ -260,9 +262,8 @@ private Q_SLOTS:
             dialog->sequenceField()->setText(sequence);
         dialog->nameField()->setText(QStringLiteral("   "));
         dialog->confirm();
-        QTest::qWait(50);
         QVERIFY(dialog);
-        QCOMPARE(f.backend.count("POST", kPeriods), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kPeriods), 0);
         dialog->nameField()->setText(QStringLiteral(" Period 3 "));
         dialog->endField()->setText(QStringLiteral(" 9.30 "));
         dialog->breakSwitch()->setChecked(true);
@@ -329,9 +330,8 @@ private Q_SLOTS:
         dialog->nameField()->setText(QStringLiteral("Third Term"));
         dialog->codeField()->setText(QStringLiteral("  "));
         dialog->confirm();
-        QTest::qWait(50);
         QVERIFY(dialog);
-        QCOMPARE(f.backend.count("POST", kTerms), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kTerms), 0);
         dialog->codeField()->setText(QStringLiteral("T3"));
         dialog->yearBox()->setCurrentIndex(1);
         dialog->currentSwitch()->setChecked(true);
@@ -374,8 +374,7 @@ private Q_SLOTS:
         dialog->nameField()->setText(QStringLiteral("Fourth Term"));
         dialog->codeField()->setText(QStringLiteral("T4"));
         dialog->confirm();
-        QTest::qWait(50);
-        QCOMPARE(f.backend.count("POST", kTerms), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kTerms), 0);
 
         // Three terms of the first session and one of the second: the first's next is its fourth.
         f.backend.on("GET", kTerms, FakeResponse::json(200, R"([
@@ -403,9 +402,8 @@ private Q_SLOTS:
         dialog->nameField()->setText(QStringLiteral("Term"));
         dialog->codeField()->setText(QStringLiteral("T"));
         dialog->confirm();
-        QTest::qWait(50);
         QVERIFY(dialog);
-        QCOMPARE(f.backend.count("POST", kTerms), 0);
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kTerms), 0);
     }
 
     void deleteAsksFirst_data() {
