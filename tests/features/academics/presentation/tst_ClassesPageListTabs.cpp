@@ -187,13 +187,14 @@ private Q_SLOTS:
         TabsFixture f;
         auto page = f.open(ClassesPage::CatalogTab);
         auto* tab = qobject_cast<SubjectCatalogTab*>(page->tabContent(ClassesPage::CatalogTab));
-        const int requestsBefore = f.backend.requests().size();
+        const int subjectReadsBefore = f.backend.count("GET", kSubjects);
         tab->typeBox()->setCurrentIndex(tab->typeBox()->findData(type));
         emit tab->typeBox()->activated(tab->typeBox()->currentIndex());
         tab->searchField()->setFocus();
         QTest::keyClicks(tab->searchField(), query);
         QCOMPARE(titles(tab), shown);
-        QCOMPARE(f.backend.requests().size(), requestsBefore); // filtering sends nothing
+        // Filtering asks the server nothing (the campus read may still be trying its later sources).
+        QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("GET", kSubjects), subjectReadsBefore);
         QCOMPARE(page->state().subjectTypeFilter, type);
     }
 
