@@ -317,6 +317,9 @@ class ApplicationTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.requests().size() > switched, kLoadedMachineWaitMs);
         const QList<RecordedRequest> after = m_server->backend.requests().mid(switched);
         for (const RecordedRequest& request : after) {
+            // The connection probe asks the server's health of anyone, signed in or not.
+            if (request.path.endsWith(QLatin1String("/health/")))
+                continue;
             const QString tenant = request.header(QStringLiteral("X-Tenant-ID"));
             const QString where = request.method + QLatin1Char(' ') + request.path;
             QVERIFY2(!request.header(QStringLiteral("Authorization")).isEmpty(), qPrintable(where));
@@ -415,9 +418,11 @@ private slots:
                 signedInOnce = true;
                 continue;
             }
-            // The update check is asked of the server by anyone, signed in or not.
+            // The update check and the connection probe are asked of the server by anyone, signed in
+            // or not.
             if (!signedInOnce || request.path.endsWith(QLatin1String("/auth/refresh/")) ||
-                request.path.endsWith(QLatin1String("/desktop/update-check/")))
+                request.path.endsWith(QLatin1String("/desktop/update-check/")) ||
+                request.path.endsWith(QLatin1String("/health/")))
                 continue;
             const QString tenant = request.header(QStringLiteral("X-Tenant-ID"));
             const QString bearer = request.header(QStringLiteral("Authorization"));

@@ -24,6 +24,8 @@ public:
     }
     bool granted() const { return m_granted; }
     void take() { m_taken = true; }
+    // Neither a turn nor a cancellation wakes it any more.
+    void abandon() { blockSignals(true); }
 
 Q_SIGNALS:
     void woken();
@@ -59,9 +61,17 @@ void ConnectionTurns::Turn::end() {
         giveBack(*server);
 }
 
+ConnectionTurns::~ConnectionTurns() {
+    for (const std::shared_ptr<Server>& server : std::as_const(m_servers)) {
+        server->closed = true;
+        for (ConnectionTicket* ticket : server->waiting)
+            ticket->abandon();
+    }
+}
+
 void ConnectionTurns::giveBack(Server& server) {
     --server.busy;
-    if (server.waiting.empty())
+    if (server.closed || server.waiting.empty())
         return;
     // The connection passes straight to the next in line, so nobody arriving meanwhile slips in.
     ConnectionTicket* next = server.waiting.front();

@@ -24,6 +24,8 @@ private:
     struct Server {
         int busy = 0;
         std::deque<ConnectionTicket*> waiting;
+        // Set when the client that owned the line is gone: nobody is woken any more.
+        bool closed = false;
     };
 
 public:
@@ -46,6 +48,8 @@ public:
     };
 
     ConnectionTurns() = default;
+    // Requests still waiting are never woken: the client whose work they would resume is gone.
+    ~ConnectionTurns();
     ConnectionTurns(const ConnectionTurns&) = delete;
     ConnectionTurns& operator=(const ConnectionTurns&) = delete;
 
