@@ -1,5 +1,7 @@
 #include "core/network/DioClient.h"
 
+#include <QPointer>
+
 #include "core/network/NetworkLogging.h"
 #include "core/network/NoAnswer.h"
 #include "core/network/SchoolMismatch.h"
@@ -233,15 +235,19 @@ QCoro::Task<ApiResponse> DioClient::run(RequestOptions options, std::optional<Do
     const DownloadTarget* target = download ? &*download : nullptr;
 
     std::optional<DioException> failure;
+    // A request given up as its client is destroyed (sign-out, exit) ends here, touching nothing of it.
+    const QPointer<DioClient> alive(this);
     try {
         auto performTask = m_http->perform(prepared.request, target);
         ApiResponse response = co_await std::move(performTask);
-        if (prepared.toApiOrigin)
+        if (alive && prepared.toApiOrigin)
             emit requestAnswered();
         co_return response;
     } catch (const DioException& error) {
         failure = error;
     }
+    if (!alive)
+        throw *failure;
     // Given up by this computer: the server and the session were not heard from. One given up
     // because its school is no longer signed in says so, as a request refused for that would.
     if (failure->type() == DioExceptionType::cancel) {

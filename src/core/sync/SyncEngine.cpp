@@ -7,6 +7,7 @@
 #include "core/sync/PullWorker.h"
 #include "core/sync/SyncLogging.h"
 
+#include <QPointer>
 #include <QCoro/QCoroSignal>
 
 SyncEngine::SyncEngine(NetworkInfo& networkInfo, PushWorker& pushWorker, PullWorker& pullWorker,
@@ -50,8 +51,12 @@ QCoro::Task<bool> SyncEngine::syncNow(bool isReconnectionSync) {
     if (m_isSyncing)
         co_return false;
     m_isSyncing = true;
+    const QPointer<SyncEngine> alive(this);
     // Signed out, a pass has no credentials to send with: nothing is checked, sent or published.
-    if (!co_await m_pushWorker.client().signedIn()) {
+    const bool signedIn = co_await m_pushWorker.client().signedIn();
+    if (!alive)
+        co_return false;
+    if (!signedIn) {
         qCInfo(lcSyncEngine) << "No pass: no session is signed in";
         m_isSyncing = false;
         emit passEnded();
@@ -59,6 +64,8 @@ QCoro::Task<bool> SyncEngine::syncNow(bool isReconnectionSync) {
     }
     auto runPassTask = runPass(isReconnectionSync);
     const bool completed = co_await std::move(runPassTask);
+    if (!alive)
+        co_return false;
     m_isSyncing = false;
     emit passEnded();
     co_return completed;
@@ -74,16 +81,24 @@ QCoro::Task<bool> SyncEngine::syncAfterWrite() {
 
 QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
     bool completed = false;
+    // An engine destroyed while its pass waits (sign-out, exit) ends the pass, touching nothing of it.
+    const QPointer<SyncEngine> alive(this);
     try {
         // The pass belongs to the session it began in: nothing of it goes on under the next one.
         const std::optional<QString> session = co_await m_pushWorker.client().session();
-        if (!co_await m_networkInfo.isConnected()) {
+        if (!alive)
+            co_return false;
+        const bool connected = co_await m_networkInfo.isConnected();
+        if (!alive)
+            co_return false;
+        if (!connected) {
             _updateStatus(SyncStatus::offline);
             co_return false;
         }
         _updateStatus(SyncStatus::syncing);
         // The wipe ends the process; nothing more is published.
-        if (co_await m_deviceSecurity.checkDeviceStatus() == DeviceStatus::revoked)
+        const DeviceStatus device = co_await m_deviceSecurity.checkDeviceStatus();
+        if (!alive || device == DeviceStatus::revoked)
             co_return false;
         auto processOutboxTask = m_pushWorker.processOutbox(!isReconnectionSync, session);
         m_lastPushResult = co_await std::move(processOutboxTask);
