@@ -20,12 +20,16 @@ public:
     }
     void grant() {
         m_granted = true;
-        QMetaObject::invokeMethod(this, &ConnectionTicket::woken, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &ConnectionTicket::wake, Qt::QueuedConnection);
     }
     bool granted() const { return m_granted; }
     void take() { m_taken = true; }
-    // Neither a turn nor a cancellation wakes it any more.
-    void abandon() { blockSignals(true); }
+    // Once the client that owned the line is gone, neither a turn nor a cancellation resumes the
+    // request: its work belongs to the client.
+    void wake() {
+        if (!m_server->closed)
+            emit woken();
+    }
 
 Q_SIGNALS:
     void woken();
@@ -62,11 +66,8 @@ void ConnectionTurns::Turn::end() {
 }
 
 ConnectionTurns::~ConnectionTurns() {
-    for (const std::shared_ptr<Server>& server : std::as_const(m_servers)) {
+    for (const std::shared_ptr<Server>& server : std::as_const(m_servers))
         server->closed = true;
-        for (ConnectionTicket* ticket : server->waiting)
-            ticket->abandon();
-    }
 }
 
 void ConnectionTurns::giveBack(Server& server) {
@@ -95,7 +96,7 @@ QCoro::Task<std::optional<ConnectionTurns::Turn>> ConnectionTurns::take(QUrl url
     ConnectionTicket ticket(server);
     server->waiting.push_back(&ticket);
     if (cancel)
-        QObject::connect(cancel.get(), &CancelToken::cancelled, &ticket, &ConnectionTicket::woken,
+        QObject::connect(cancel.get(), &CancelToken::cancelled, &ticket, &ConnectionTicket::wake,
                          Qt::QueuedConnection);
     auto woken = qCoro(&ticket, &ConnectionTicket::woken);
     co_await std::move(woken);

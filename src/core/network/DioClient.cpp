@@ -1,7 +1,5 @@
 #include "core/network/DioClient.h"
 
-#include <QPointer>
-
 #include "core/network/NetworkLogging.h"
 #include "core/network/NoAnswer.h"
 #include "core/network/SchoolMismatch.h"
@@ -10,6 +8,7 @@
 #include "core/storage/SecureStorageService.h"
 #include "core/utils/DeleteLater.h"
 
+#include <QPointer>
 #include <QUuid>
 
 namespace {

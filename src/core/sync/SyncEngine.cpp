@@ -7,8 +7,8 @@
 #include "core/sync/PullWorker.h"
 #include "core/sync/SyncLogging.h"
 
-#include <QPointer>
 #include <QCoro/QCoroSignal>
+#include <QPointer>
 
 SyncEngine::SyncEngine(NetworkInfo& networkInfo, PushWorker& pushWorker, PullWorker& pullWorker,
                        AppDatabase& database, DeviceSecurityService& deviceSecurity, QObject* parent)
@@ -101,7 +101,10 @@ QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
         if (!alive || device == DeviceStatus::revoked)
             co_return false;
         auto processOutboxTask = m_pushWorker.processOutbox(!isReconnectionSync, session);
-        m_lastPushResult = co_await std::move(processOutboxTask);
+        PushResult pushed = co_await std::move(processOutboxTask);
+        if (!alive)
+            co_return false;
+        m_lastPushResult = std::move(pushed);
         if (m_lastPushResult.stoppedOnError) {
             qCInfo(lcSyncEngine) << "Synchronisation stopped: the push met a transient failure";
             _updateStatus(SyncStatus::error);
@@ -109,10 +112,14 @@ QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
         }
         auto pullTask = m_pullWorker.pullAllDeltas(session);
         co_await std::move(pullTask);
+        if (!alive)
+            co_return false;
         bool lasted = true;
         if (session) {
             auto lastingTask = m_pushWorker.client().sessionLasts(*session);
             lasted = co_await std::move(lastingTask);
+            if (!alive)
+                co_return false;
         }
         if (lasted) {
             m_lastSyncTime = QDateTime::currentDateTime();
@@ -125,6 +132,8 @@ QCoro::Task<bool> SyncEngine::runPass(bool isReconnectionSync) {
     } catch (...) {
         qCWarning(lcSyncEngine) << "Synchronisation failed";
     }
+    if (!alive)
+        co_return false;
     _updateStatus(completed ? SyncStatus::online : SyncStatus::error);
     co_return completed;
 }
