@@ -103,7 +103,7 @@ void TestAutoUpdater::backgroundCheckAnnouncesOncePerVersion() {
 
     // The timer drives the checks; a short period stands in for the real one.
     updater.setScheduledCheckPeriod(std::chrono::milliseconds(20));
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(kLoadedMachineWaitMs));
     QTRY_VERIFY(finished.size() >= 2);
     updater.setScheduledCheckPeriod(std::chrono::milliseconds(0));
     QTRY_VERIFY(!updater.isChecking());
@@ -132,10 +132,10 @@ void TestAutoUpdater::failedFetchAnnouncesNothing() {
     QSignalSpy finished(&updater, &AutoUpdaterWrapperImpl::checkFinished);
     updater.setFeedURL(backend.url("/feed.xml"));
     updater.checkForUpdates(true);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(kLoadedMachineWaitMs));
     updater.setFeedURL(backend.url("/missing.xml"));
     updater.checkForUpdates(true);
-    QVERIFY(finished.wait());
+    QVERIFY(finished.wait(kLoadedMachineWaitMs));
     QCOMPARE(found.size(), 0);
 }
 

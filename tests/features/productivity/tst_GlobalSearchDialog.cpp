@@ -83,7 +83,7 @@ struct SearchFixture : BackendClient {
         QSignalSpy finished(&dialog, &GlobalSearchDialog::searchFinished);
         QTest::keyClicks(dialog.searchField(), text);
         // Generous: the suite also runs under the sanitizers, several programs at a time.
-        QVERIFY(finished.wait(15000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
     }
 
     static QStringList titles(const GlobalSearchDialog& dialog) {
@@ -205,7 +205,7 @@ private Q_SLOTS:
 
         QSignalSpy finished(dialog.data(), &GlobalSearchDialog::searchFinished);
         QTest::mouseClick(chips[2], Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(dialog->filter(), std::optional(SearchCategory::staff));
         QVERIFY(chips[2]->isChecked() && !chips[0]->isChecked());
         QCOMPARE(f.backend.requests().size(), 1);
@@ -213,7 +213,7 @@ private Q_SLOTS:
         QCOMPARE(SearchFixture::titles(*dialog), QStringList{"Hina Malik"});
 
         QTest::mouseClick(chips[2], Qt::LeftButton); // again: back to all groups
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(dialog->filter(), std::nullopt);
         QVERIFY(chips[0]->isChecked() && !chips[2]->isChecked());
         QCOMPARE(f.backend.count("GET", kStudents), 1);

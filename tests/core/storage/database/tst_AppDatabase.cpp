@@ -382,11 +382,11 @@ private Q_SLOTS:
         QSignalSpy counted(count.get(), &QueryWatcher::updated);
         QSignalSpy listed(rows.get(), &QueryWatcher::updated);
         QSignalSpy written(&db(), &AppDatabase::tablesUpdated);
-        QVERIFY(counted.wait());
+        QVERIFY(counted.wait(kLoadedMachineWaitMs));
         QCOMPARE(*count->value(), 0);
 
         const qint64 id = awaitTask(db().insert(outbox("w1")));
-        QVERIFY(counted.wait());
+        QVERIFY(counted.wait(kLoadedMachineWaitMs));
         QCOMPARE(*count->value(), 1);
         QCOMPARE(written.last().first().value<QSet<QString>>(), QSet<QString>{"sync_outbox_table"});
 

@@ -107,7 +107,7 @@ struct TimetableFixture : SessionFixture {
         page->show();
         QApplication::setActiveWindow(page.get());
         if (settle && ServiceLocator::instance().isRegistered<AcademicsRepository>())
-            [&] { QVERIFY(loaded.wait(5000)); }();
+            [&] { QVERIFY(loaded.wait(kLoadedMachineWaitMs)); }();
         return page;
     }
 
@@ -119,7 +119,7 @@ struct TimetableFixture : SessionFixture {
 template <typename Action> void fetchAfter(TimetablePage& page, Action action) {
     QSignalSpy fetched(&page, &TimetablePage::entriesFetched);
     action();
-    QVERIFY(fetched.wait(5000));
+    QVERIFY(fetched.wait(kLoadedMachineWaitMs));
 }
 
 inline QStringList column(const TimetablePage& page, int role) {

@@ -522,7 +522,7 @@ private Q_SLOTS:
             QTRY_VERIFY2_WITH_TIMEOUT(f.reads(path).size() == 1, qPrintable(path), kLoadedMachineWaitMs);
         QCOMPARE(finished.size(), 0);
         f.backend.release(classesHeld);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(f.reads(kClassSubjects).size(), 1);
         QCOMPARE(page->reads().classSubjectsClassId(), QStringLiteral("101"));
         QCOMPARE(page->reads().periods()->valueOrEmpty().size(), 2);

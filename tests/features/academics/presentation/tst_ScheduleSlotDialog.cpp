@@ -187,7 +187,7 @@ private slots:
         QVERIFY(dialog);
         QSignalSpy shown(dialog, &ScheduleSlotDialog::classSubjectsShown);
         dialog->classBox()->setCurrentIndex(dialog->classBox()->findText("Grade 10"));
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(kLoadedMachineWaitMs));
         QCOMPARE(dialog->sectionBox()->count(), 0);
         QCOMPARE(dialog->subjectBox()->currentText(), QStringLiteral("Chemistry (CHM)"));
         QTest::mouseClick(dialog->confirmButton(), Qt::LeftButton);
@@ -219,7 +219,7 @@ private slots:
 
         QSignalSpy shown(dialog, &ScheduleSlotDialog::classSubjectsShown);
         dialog->classBox()->setCurrentIndex(dialog->classBox()->findText("Grade 10"));
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(kLoadedMachineWaitMs));
         QCOMPARE(subjects->currentText(), QStringLiteral("Chemistry (CHM)"));
         QVERIFY(subjects->readNotice().isEmpty());
     }

@@ -120,7 +120,7 @@ private slots:
         QSignalSpy resets(page->dayModel(), &QAbstractItemModel::modelReset);
         QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
         page->show();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QTRY_COMPARE(page->dayModel()->rowCount(), 3);
         QVERIFY(postedEventsDelivered());
         QCOMPARE(resets.count(), 1);
@@ -276,7 +276,7 @@ private slots:
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
         QTest::mouseClick(page->listState()->failedPage()->retryButton(), Qt::LeftButton);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->shownState(), page->list());
         QVERIFY(!page->listNotice()->isVisible());
     }
@@ -311,7 +311,7 @@ private slots:
         f.answer();
         QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
         QTest::mouseClick(page->listState()->failedPage()->retryButton(), Qt::LeftButton);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->shownState(), page->list());
         QCOMPARE(f.lastEntryQuery(), (Query{{"academic_year", "y2"}, {"teacher", "7"}}));
     }
@@ -398,7 +398,7 @@ private slots:
         QVERIFY(page->isLoading());
         QCOMPARE(page->shownState(), page->loadingState());
         QVERIFY(page->emptyState()->isHidden());
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->classBox()->currentText(), QStringLiteral("Grade 5"));
         QVERIFY(page->classBox()->isEnabled());
         QCOMPARE(page->sectionBox()->count(), 2);
@@ -458,7 +458,7 @@ private slots:
         f.answer();
         QSignalSpy loaded(page.get(), &TimetablePage::loadFinished);
         QTest::mouseClick(page->listState()->failedPage()->retryButton(), Qt::LeftButton);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->shownState(), page->list());
         QCOMPARE(page->dayModel()->rowCount(), 3);
 

@@ -473,6 +473,7 @@ private Q_SLOTS:
         AttendanceRegisterView* view = page->registerView();
         view->focusRow(row);
         QSignalSpy redraws(page->registerModel(), &QAbstractItemModel::dataChanged);
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
 
         QTest::keyPress(view, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
         for (int i = 0; i < repeats; ++i) {
@@ -486,6 +487,8 @@ private Q_SLOTS:
         QVERIFY(view->hasFocus());
         QCOMPARE(f.shellShortcuts, 0);
         QTRY_COMPARE(f.backend.count("POST", kSave), saves);
+        // A save still waiting for its answer would hold its register's turn past the test.
+        QTRY_COMPARE(saved.size(), saves);
         // Only the line that changed is redrawn.
         QCOMPARE(redraws.size(), after == QStringLiteral("ppppp") ? 0 : 1);
         if (!redraws.isEmpty())
@@ -578,7 +581,7 @@ private Q_SLOTS:
 
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QVERIFY(!page->untakenNotice()->isVisibleTo(page.get()));
         QCOMPARE(page->figures().at(1), QStringLiteral("Present (75%): 3"));
     }
@@ -603,7 +606,7 @@ private Q_SLOTS:
         if (saveFirst) {
             QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
             page->save();
-            QVERIFY(saved.wait(5000));
+            QVERIFY(saved.wait(kLoadedMachineWaitMs));
         }
 
         QCoro::Task<bool> switching = PlatformSwitchDialogs::switchSchool(
@@ -780,7 +783,7 @@ private Q_SLOTS:
         QCOMPARE(page->countRule(), rule);
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         const Json body = Json::parse(f.backend.requestsTo("POST", kSave)[0].body.toStdString());
         QCOMPARE(body["records"].size(), std::size_t(sent));
         for (const Json& record : body["records"])
@@ -809,7 +812,7 @@ private Q_SLOTS:
         QCOMPARE(page->countRule(), QString());
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         const Json body = Json::parse(f.backend.requestsTo("POST", kSave)[0].body.toStdString());
         QCOMPARE(body["records"].size(), 3u);
         QCOMPARE(body["records"][2], Json::parse(R"({"student":"s3","status":"ABSENT","remarks":""})"));
@@ -911,8 +914,9 @@ private Q_SLOTS:
         f.host.show();
         page->show();
         QTRY_COMPARE(f.backend.waitingAt(gate), 1);
-        QCOMPARE(page->classBox()->shownText(), QStringLiteral("Loading classes…"));
-        QCOMPARE(page->sectionBox()->shownText(), QStringLiteral("Loading sections…"));
+        // Shown in full once the page is laid out, which a loaded machine may do after the read left.
+        QTRY_COMPARE(page->classBox()->shownText(), QStringLiteral("Loading classes…"));
+        QTRY_COMPARE(page->sectionBox()->shownText(), QStringLiteral("Loading sections…"));
         f.backend.release(gate);
         RegisterFixture::settle(*page);
         QCOMPARE(page->sectionBox()->currentText(), QStringLiteral("Section A"));
@@ -944,7 +948,7 @@ private Q_SLOTS:
         f.client.updateBaseUrl(f.backend.url("/api/v1"));
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QCOMPARE(f.backend.count("POST", kSave), 1);
         QVERIFY2(snackText(page.get()).startsWith(QStringLiteral("Successfully recorded")),
                  qPrintable(snackText(page.get())));
@@ -994,8 +998,10 @@ private Q_SLOTS:
         f.online(studentsOf(2));
         auto page = f.open();
         page->dateChip()->setFocus();
+        QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         QTest::keyClick(page->dateChip(), Qt::Key_S, Qt::ControlModifier);
-        QTRY_COMPARE(f.backend.count("POST", kSave), 1);
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
+        QCOMPARE(f.backend.count("POST", kSave), 1);
         QCOMPARE(f.shellShortcuts, 0);
     }
 
@@ -1051,7 +1057,7 @@ private Q_SLOTS:
         QCOMPARE(page->saveButton()->text(), QStringLiteral("Saving..."));
         QVERIFY(!page->saveButton()->isEnabled());
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QCOMPARE(SentBeforeALaterRequest(f.backend, f.client).count("POST", kSave), 1);
         QCOMPARE(snackText(page.get()),
                  QStringLiteral("Successfully recorded 2 attendance marks online on cloud server."));
@@ -1067,12 +1073,12 @@ private Q_SLOTS:
         auto page = f.open();
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QCOMPARE(snackText(page.get()),
                  QStringLiteral("Successfully recorded 1 attendance mark online on cloud server."));
         f.makeServerUnreachable();
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QCOMPARE(snackText(page.get()),
                  QStringLiteral("The server could not be reached. The register of 1 student is saved on this "
                                 "computer and will be sent when the server is reachable."));
@@ -1093,7 +1099,7 @@ private Q_SLOTS:
         QCOMPARE(WriteInFlight::pending(),
                  QStringList{QStringLiteral("the attendance register of 2 students")});
         f.backend.release(gate);
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QVERIFY(WriteInFlight::pending().isEmpty());
     }
 
@@ -1106,7 +1112,7 @@ private Q_SLOTS:
         QTest::keyClick(page->registerView(), Qt::Key_A);
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QCOMPARE(snackText(page.get()), QStringLiteral("Failed to save attendance online: Invalid date"));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
         QCOMPARE(statuses(*page), QStringLiteral("app"));
@@ -1147,7 +1153,7 @@ private Q_SLOTS:
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
         // Without a school no pull vouches for the stored students: the save is refused at once.
-        QVERIFY(!signedIn || !saved.isEmpty() || saved.wait(5000)); // the local write may finish at once
+        QVERIFY(!signedIn || !saved.isEmpty() || saved.wait(kLoadedMachineWaitMs)); // the local write may finish at once
 
         const auto outbox =
             awaitTask(database->select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery()));
@@ -1200,7 +1206,7 @@ private Q_SLOTS:
 
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(!saved.isEmpty() || saved.wait(5000));
+        QVERIFY(!saved.isEmpty() || saved.wait(kLoadedMachineWaitMs));
 
         QCOMPARE(
             snackText(page.get()),
@@ -1355,7 +1361,7 @@ private Q_SLOTS:
         QSignalSpy unanswered(&f.client, &DioClient::requestUnanswered);
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QCOMPARE(unanswered.size(), 1);
         QCOMPARE(
             snackText(page.get()),
@@ -1413,7 +1419,7 @@ private Q_SLOTS:
         QTest::keyClick(page->registerView(), Qt::Key_L);
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         QTest::mouseClick(page->saveButton(), Qt::LeftButton);
-        QVERIFY(saved.wait(10000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
 
         QCOMPARE(snackText(page.get()),
                  QStringLiteral("The server did not confirm the register of 3 students: it may already be "
@@ -1461,7 +1467,7 @@ private Q_SLOTS:
             QTest::keyClick(page->registerView(), key);
             saved.clear();
             page->save();
-            QVERIFY(!saved.isEmpty() || saved.wait(10000));
+            QVERIFY(!saved.isEmpty() || saved.wait(kLoadedMachineWaitMs));
         };
         saveWith(Qt::Key_A); // in doubt
         f.makeServerUnreachable();
@@ -1532,7 +1538,7 @@ private Q_SLOTS:
         auto page = f.open();
         QSignalSpy saved(page.get(), &AttendancePage::saveFinished);
         page->save();
-        QVERIFY(saved.wait(5000));
+        QVERIFY(saved.wait(kLoadedMachineWaitMs));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
         QVERIFY(awaitTask(store.select<SyncOutboxTableData>(AppDatabase::allOutboxRowsQuery())).isEmpty());
         for (const AttendanceTableData& row : awaitTask(store.getAttendanceForDate(page->selectedDate())))

@@ -101,7 +101,7 @@ struct DashboardFixture : SessionFixture {
         page->resize(1280, 900);
         page->show();
         QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
-        if (!finished.wait(5000))
+        if (!finished.wait(kLoadedMachineWaitMs))
             qFatal("the dashboard did not finish its first load");
         return page;
     }
@@ -200,7 +200,7 @@ private slots:
             f.answerAll();
             QSignalSpy loaded(page.get(), &DashboardPage::loadFinished);
             QTest::mouseClick(failedCard->retryButton(), Qt::LeftButton);
-            QVERIFY(loaded.wait(5000));
+            QVERIFY(loaded.wait(kLoadedMachineWaitMs));
             QVERIFY(failedCard->isKnown());
             QVERIFY(!failedCard->retryButton()->isVisibleTo(failedCard));
         }
@@ -253,7 +253,7 @@ private slots:
 
         page->reload();
         QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(f.backend.count("GET", kStudents), 2);
         QCOMPARE(f.backend.count("GET", kOverview), 2 * platformReads);
     }
@@ -282,7 +282,7 @@ private slots:
         QCOMPARE(page.campusView()->studentsCard()->figure(), std::nullopt); // no figures under the new name
         QCOMPARE(page.campusView()->subtitle()->text(),
                  QStringLiteral("Vantora Institutional Workspace · Birch School"));
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(page.campusView()->studentsCard()->figure(), std::optional<QString>(QStringLiteral("7")));
         // The first school's answer is in (or its read ended with the switch), and was dropped.
         QTRY_VERIFY_WITH_TIMEOUT(taken.to(kStudents) >= f.backend.count("GET", kStudents),
@@ -501,7 +501,7 @@ private slots:
             f.backend.on("GET", path, FakeResponse::json(500, R"({"detail":"Internal server error"})"));
         QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
         QTest::mouseClick(view->refreshButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(view->applicationRows()->rowCount(), 2);
         QCOMPARE(view->auditRows()->rowCount(), PlatformOverviewView::kAuditRows);
         // The kept rows say they are not current; the counters, no longer current, show as unknown
@@ -552,7 +552,7 @@ private slots:
         f.answerAll();
         QSignalSpy finished(page.get(), &DashboardPage::loadFinished);
         QTest::mouseClick(view->applicationsState()->failedPage()->retryButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(view->applicationsState()->shownPage(), view->applicationsState()->rowsPage());
         QCOMPARE(view->applicationRows()->rowCount(), 2);
         QCOMPARE(view->auditRows()->rowCount(), PlatformOverviewView::kAuditRows);
@@ -591,7 +591,7 @@ private slots:
                           Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(viewport, &wheel);
         QVERIFY(area->isRefreshing());
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(finished.size(), 1); // only the newest load ends the busy state
         QVERIFY(!area->isRefreshing());
         QCOMPARE(refresh->text(), QStringLiteral("Refresh Live"));

@@ -64,7 +64,7 @@ struct PageFixture : BackendClient {
         page->resize(1024, 680);
         page->show();
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
-        if (!finished.wait(5000))
+        if (!finished.wait(kLoadedMachineWaitMs))
             qFatal("the notifications page did not finish its first load");
         return page;
     }
@@ -129,7 +129,7 @@ private slots:
 
         QSignalSpy settled(page.get(), &NotificationsPage::readStateSettled);
         QTest::mouseClick(page->markAllButton(), Qt::LeftButton);
-        QVERIFY(settled.wait(5000));
+        QVERIFY(settled.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->notifications()->unreadCount(), 0);
         QVERIFY(!page->unreadBadge()->isVisibleTo(page.get()));
         QVERIFY(!page->markAllButton()->isVisibleTo(page.get()));
@@ -145,7 +145,7 @@ private slots:
         auto page = f.loadedPage();
         QSignalSpy settled(page.get(), &NotificationsPage::readStateSettled);
         QTest::mouseClick(page->markAllButton(), Qt::LeftButton);
-        QVERIFY(settled.wait(5000));
+        QVERIFY(settled.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->notifications()->unreadCount(), 3);
         QVERIFY(page->markAllButton()->isVisibleTo(page.get()));
         QCOMPARE(SnackBar::current(page.get())->kind(), SnackBar::Kind::Error);
@@ -174,7 +174,7 @@ private slots:
         QVERIFY(page->notifications()->at(0).isRead);
         QCOMPARE(page->notifications()->at(0).status, QStringLiteral("READ"));
         QCOMPARE(page->unreadBadge()->text(), QStringLiteral("2"));
-        QVERIFY(settled.wait(5000));
+        QVERIFY(settled.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->notifications()->at(0).isRead, keptRead);
         QCOMPARE(page->notifications()->unreadCount(), keptRead ? 2 : 3);
         SnackBar* snack = SnackBar::current(page.get());
@@ -213,7 +213,7 @@ private slots:
         }
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
         QTest::mouseClick(page->refreshButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         // A server that answered 500 was reached, and is not said to be unreachable.
         const QString said = unreachable
                                  ? QStringLiteral("Unable to connect to live notifications service.")
@@ -235,7 +235,7 @@ private slots:
         page->tabBar()->setCurrentIndex(1);
         QTest::mouseClick(page->notificationsState()->staleNotice()->findChild<QPushButton*>(),
                           Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QVERIFY(page->notificationsState()->isCurrent());
         QVERIFY(page->notificationsState()->staleNotice()->isHidden());
         QCOMPARE(page->unreadBadge()->text(), QStringLiteral("3"));
@@ -261,7 +261,7 @@ private slots:
         page->tabBar()->setCurrentIndex(1);
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
         QTest::mouseClick(inbox->failedPage()->retryButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(inbox->shownPage(), inbox->rowsPage());
         QCOMPARE(page->unreadBadge()->text(), QStringLiteral("3"));
     }
@@ -318,7 +318,7 @@ private slots:
         QVERIFY(dialog->isSubmitting());
         QVERIFY(!dialog->publishButton()->isEnabled());
         if (!closes) {
-            QVERIFY(failed.wait(5000));
+            QVERIFY(failed.wait(kLoadedMachineWaitMs));
             QVERIFY(!dialog->isFinished());
             QCOMPARE(dialog->titleField()->text(), title);
             QCOMPARE(dialog->contentField()->toPlainText(), QStringLiteral("Friday"));
@@ -327,7 +327,7 @@ private slots:
             QCOMPARE(f.backend.count("GET", kAnnouncements), 0);
             return;
         }
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QVERIFY(!dialog || dialog->isFinished());
         const auto sent = nlohmann::ordered_json::parse(
             f.backend.requestsTo("POST", kAnnouncements).first().body.toStdString());
@@ -356,12 +356,12 @@ private slots:
         QTest::keyClicks(dialog->contentField(), "Friday");
         QSignalSpy failed(dialog.data(), &CreateAnnouncementDialog::publishFailed);
         QTest::mouseClick(dialog->publishButton(), Qt::LeftButton);
-        QVERIFY(failed.wait(5000));
+        QVERIFY(failed.wait(kLoadedMachineWaitMs));
         QVERIFY2(dialog->errorLabel()->text().contains("may have been recorded"),
                  qPrintable(dialog->errorLabel()->text()));
         QSignalSpy finished(page.get(), &NotificationsPage::loadFinished);
         QTest::mouseClick(dialog->publishButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QVERIFY(!dialog || dialog->isFinished());
         const QList<RecordedRequest> posts = f.backend.requestsTo("POST", kAnnouncements);
         QCOMPARE(posts.size(), 2);

@@ -96,7 +96,7 @@ private slots:
         QVERIFY(!dialog->header()->refreshButton()->isEnabled());
         dialog->header()->refreshButton()->click(); // disabled: no second request
         QSignalSpy finished(dialog, &ChangeRequestsDialog::loadFinished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(m_net->backend.count("GET", kChangeRequests), 1);
         QCOMPARE(dialog->currentPage(), dialog->table());
         QVERIFY(dialog->header()->refreshButton()->isEnabled());
@@ -166,12 +166,12 @@ private slots:
         m_net->backend.on("GET", kChangeRequests, FakeResponse::json(500, "{}"));
         ChangeRequestsDialog* dialog = open();
         QSignalSpy finished(dialog, &ChangeRequestsDialog::loadFinished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(dialog->currentPage(), static_cast<QWidget*>(dialog->listState()->failedPage()));
 
         m_net->backend.on("GET", kChangeRequests, FakeResponse::json(200, "[]"));
         QTest::mouseClick(dialog->listState()->failedPage()->retryButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QVERIFY(dialog->requests().isEmpty());
         QCOMPARE(dialog->currentPage(), dialog->emptyPage());
         QVERIFY(labelTexts(dialog->emptyPage()).contains(QStringLiteral("No Pending Change Requests")));

@@ -87,7 +87,7 @@ private slots:
         QCOMPARE(list->currentPage(), list->loadingPage());
         QVERIFY(!list->header()->refreshButton()->isEnabled());
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(list->applications().size(), ApplicationsDialog::kFetchLimit);
         QCOMPARE(list->currentPage(), list->table());
         QVERIFY(list->header()->refreshButton()->isEnabled());
@@ -102,7 +102,7 @@ private slots:
 
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
         QTest::mouseClick(list->header()->refreshButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(list->applications().size(), 3);
         QCOMPARE(list->table()->model()->index(2, 0).data().toString(), QStringLiteral("School 3"));
     }
@@ -115,14 +115,14 @@ private slots:
         PlatformDialogs::showApplicationsDialog(m_window.get());
         auto* list = dialog<ApplicationsDialog>();
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(list->currentPage(), static_cast<QWidget*>(list->listState()->failedPage()));
         QVERIFY(list->listState()->failedPage()->isVisible());
         QVERIFY(!list->emptyPage()->isVisible());
 
         m_net->backend.on("GET", kRegistrations, FakeResponse::json(200, rows(2)));
         QTest::mouseClick(list->listState()->failedPage()->retryButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(m_net->backend.count("GET", kRegistrations), 2);
         QCOMPARE(list->applications().size(), 2);
         QCOMPARE(list->currentPage(), list->table());
@@ -134,7 +134,7 @@ private slots:
         auto* list = dialog<ApplicationsDialog>();
         QSignalSpy finished(list, &ApplicationsDialog::loadFinished);
         list->header()->refreshButton()->click();
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(list->applications().size(), 1);
         QCOMPARE(list->currentPage(), list->table());
         QVERIFY(list->listState()->staleNotice()->isVisible());
@@ -145,7 +145,7 @@ private slots:
         PlatformDialogs::showAuditLogsDialog(m_window.get());
         auto* audit = dialog<AuditLogsDialog>();
         QSignalSpy finished(audit, &AuditLogsDialog::loadFinished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(audit->logs().size(), AuditLogsDialog::kFetchLimit);
         const RecordedRequest request = m_net->backend.requestsTo("GET", kAudit).first();
         QCOMPARE(request.queryValue("limit"), QStringLiteral("50"));
@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(audit->currentPage(),
                  audit->table());                  // old rows stay visible during a refresh
         audit->header()->refreshButton()->click(); // disabled: no second request
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(m_net->backend.count("GET", kAudit), 1);
         QCOMPARE(audit->logs().size(), 2);
         QCOMPARE(audit->currentPage(), audit->table());

@@ -56,7 +56,7 @@ struct StaffFixture : SignedInFixture {
         page->show();
         QSignalSpy loaded(page.get(), &StaffPage::loadFinished);
         if (page->isLoading())
-            loaded.wait(5000);
+            loaded.wait(kLoadedMachineWaitMs);
         return page;
     }
 };
@@ -144,7 +144,7 @@ private Q_SLOTS:
         f.backend.on("GET", kStaff, FakeResponse::json(200, staffBody()));
         QSignalSpy loaded(page.get(), &StaffPage::loadFinished);
         QTest::mouseClick(page->errorState()->retryButton(), Qt::LeftButton);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->currentState(), page->list());
         QCOMPARE(page->countText(), QStringLiteral("3 Staff Members"));
     }
@@ -159,7 +159,7 @@ private Q_SLOTS:
         f.backend.on("GET", kStaff, FakeResponse::json(500, "{}"));
         QSignalSpy loaded(page.get(), &StaffPage::loadFinished);
         page->reload();
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QCOMPARE(page->currentState(), page->list());
         QCOMPARE(page->directory()->rowCount(), 3);
         QVERIFY(page->listState()->staleNotice()->isVisible());
@@ -178,7 +178,7 @@ private Q_SLOTS:
         QCOMPARE(page->currentState(), page->loadingState());
         QCOMPARE(page->departmentFilter()->count(), 1);
         QSignalSpy loaded(page.get(), &StaffPage::loadFinished);
-        QVERIFY(loaded.wait(5000));
+        QVERIFY(loaded.wait(kLoadedMachineWaitMs));
         QCOMPARE(shownNumbers(*page), QStringList{"EMP-9"});
     }
 };

@@ -73,7 +73,7 @@ struct DialogFixture : SignedInFixture {
 
     void waitForWrite() {
         QSignalSpy finished(page.get(), &StudentsPage::writeFinished);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         settle();
     }
 };
@@ -283,7 +283,7 @@ private Q_SLOTS:
         f.backend.on("POST", "/api/v1/students/302/send-credentials/", FakeResponse::json(status, "{}"));
         QSignalSpy shown(f.page.get(), &StudentsPage::writeFinished);
         f.clickRowButton(1, 1);
-        QVERIFY(shown.wait(5000));
+        QVERIFY(shown.wait(kLoadedMachineWaitMs));
         const SentBeforeALaterRequest sentSoFar(f.backend, f.client);
         QCOMPARE(shown.size(), 1);
         QCOMPARE(f.snack(), snack);
@@ -356,7 +356,7 @@ private Q_SLOTS:
                      FakeResponse{status, body, QStringLiteral("text/csv")});
         QSignalSpy finished(f.page.get(), &StudentsPage::rosterFinished);
         QTest::mouseClick(f.page->rosterButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QVERIFY2(f.snack().startsWith("Export error: "), qPrintable(f.snack()));
         QCOMPARE(SnackBar::current(f.page.get())->kind(), SnackBar::Kind::Error);
     }
@@ -377,7 +377,7 @@ private Q_SLOTS:
         old.close();
         QSignalSpy finished(f.page.get(), &StudentsPage::rosterFinished);
         QTest::mouseClick(f.page->rosterButton(), Qt::LeftButton);
-        QVERIFY(finished.wait(5000));
+        QVERIFY(finished.wait(kLoadedMachineWaitMs));
         QCOMPARE(SnackBar::current(f.page.get())->kind(), SnackBar::Kind::Success);
         const QString path = QDir::toNativeSeparators(QDir(f.dir.downloadsPath()).absoluteFilePath(name));
         QVERIFY2(f.snack().endsWith(QStringLiteral("Saved to ") + path), qPrintable(f.snack()));

@@ -206,13 +206,13 @@ private Q_SLOTS:
         QSignalSpy students(page.get(), &StudentsPage::studentsLoaded);
         QSignalSpy parents(page.get(), &StudentsPage::parentsLoaded);
         network.publish(NetworkStatus::online);
-        QVERIFY(students.wait(5000));
+        QVERIFY(students.wait(kLoadedMachineWaitMs));
         QTRY_COMPARE(parents.count(), 1);
         PageFixture::settle(*page);
         QCOMPARE(page->shownState(0), static_cast<QWidget*>(page->list(0)));
         QCOMPARE(page->studentModel()->rowCount(), 2);
         QCOMPARE(page->shownState(2), static_cast<QWidget*>(page->list(2)));
-        QCOMPARE(page->classes().size(), 2);
+        QTRY_COMPARE(page->classes().size(), 2); // the classes are a read of their own
         QCOMPARE(f.reads(kStudents), 1);
         QCOMPARE(f.reads(kParents), 1);
         QCOMPARE(f.reads(kEnrollments), 0);
