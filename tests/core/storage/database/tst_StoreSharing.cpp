@@ -80,7 +80,9 @@ private:
 
     static void finish(std::vector<std::unique_ptr<QProcess>>& writers) {
         for (auto& writer : writers) {
-            QVERIFY(writer->waitForFinished(120000));
+            // Waited for in the event loop: the blocking wait can give up early on a loaded machine.
+            QVERIFY(QTest::qWaitFor([&writer] { return writer->state() == QProcess::NotRunning; },
+                                    2 * kLoadedMachineWaitMs));
             QCOMPARE(writer->exitStatus(), QProcess::NormalExit);
             QCOMPARE(writer->exitCode(), 0);
         }
