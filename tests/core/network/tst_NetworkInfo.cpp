@@ -117,9 +117,13 @@ private Q_SLOTS:
         QCOMPARE(awaitTask(info.checkServerReachability()), reachable);
         QCOMPARE(info.status(), expected);
         QCOMPARE(backend.count("GET", "/health/"), apiStatus == 404 ? 1 : 0);
-        const RecordedRequest probe = backend.requests().constFirst();
-        QVERIFY(!probe.headers.contains("authorization"));
-        QVERIFY(!probe.headers.contains("x-client-type"));
+        // A probe that gave up may have done so before its request reached a loaded server.
+        const QList<RecordedRequest> probes = backend.requests();
+        QVERIFY(slow || !probes.isEmpty());
+        for (const RecordedRequest& probe : probes) {
+            QVERIFY(!probe.headers.contains("authorization"));
+            QVERIFY(!probe.headers.contains("x-client-type"));
+        }
     }
 
     // A health answer trickled a byte at a time never lets the receive time run out; the probe's
