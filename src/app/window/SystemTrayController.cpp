@@ -9,7 +9,6 @@
 #include "ui/widgets/SnackBar.h"
 #include "ui/window/WidgetWindowManager.h"
 
-#include <QCursor>
 #include <QLoggingCategory>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -101,11 +100,6 @@ void SystemTrayController::onTrayIconMouseDown() {
     restoreWindow();
 }
 
-void SystemTrayController::onTrayIconRightMouseDown() {
-    if (m_menu)
-        m_menu->popup(QCursor::pos());
-}
-
 QCoro::Task<> SystemTrayController::defaultSyncNow() {
     if (!ServiceLocator::instance().isRegistered<SyncEngine>()) {
         qCDebug(lcTray) << "No synchronisation engine is registered; nothing to sync.";
@@ -117,8 +111,6 @@ QCoro::Task<> SystemTrayController::defaultSyncNow() {
 }
 
 bool SystemTrayController::isSignedIn() const {
-    if (m_signedIn)
-        return m_signedIn();
     ServiceLocator& locator = ServiceLocator::instance();
     return !locator.isRegistered<AuthBloc>() || locator.get<AuthBloc>().session() != nullptr;
 }

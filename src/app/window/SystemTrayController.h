@@ -35,7 +35,6 @@ public:
     void hideToTray();
     void restoreWindow();
     void onTrayIconMouseDown();
-    void onTrayIconRightMouseDown();
     QCoro::Task<> onTrayMenuItemClick(QString key);
 
     QMenu* menu() const { return m_menu.get(); }
@@ -49,8 +48,6 @@ public:
     void setTrayAvailabilityProbe(std::function<bool()> probe) { m_trayAvailable = std::move(probe); }
     // What "Sync Now with Cloud" runs; by default the synchronisation engine when it is registered.
     void setSyncNowHandler(std::function<QCoro::Task<>()> handler) { m_syncNow = std::move(handler); }
-    // Whether a session is signed in; by default the authentication state's session, when registered.
-    void setSignedInProbe(std::function<bool()> probe) { m_signedIn = std::move(probe); }
 
     static inline const QString signInToSyncText = QStringLiteral("Sign in to sync with the cloud.");
 
@@ -73,7 +70,6 @@ private:
     WindowManager* m_manager = nullptr;
     std::function<bool()> m_trayAvailable;
     std::function<QCoro::Task<>()> m_syncNow;
-    std::function<bool()> m_signedIn;
     bool m_trayShown = false;
     bool m_reportedNoTray = false;
 };

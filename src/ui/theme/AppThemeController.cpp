@@ -206,10 +206,6 @@ void AppThemeController::setDesktopColorScheme(std::unique_ptr<DesktopColorSchem
     platformBrightnessChanged();
 }
 
-DesktopColorScheme* AppThemeController::desktopColorScheme() {
-    return g_source.get();
-}
-
 QCoro::Task<> AppThemeController::awaitDesktopColorScheme(std::chrono::milliseconds timeout) {
     if (!g_source || g_source->isSettled())
         co_return;

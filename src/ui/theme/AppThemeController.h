@@ -44,7 +44,6 @@ public:
 
     // The desktop's colour scheme, followed while the application runs (owned from here on).
     static void setDesktopColorScheme(std::unique_ptr<DesktopColorScheme> source);
-    static DesktopColorScheme* desktopColorScheme();
     // Waits for the source's first answer, at most `timeout`, so the first frame already matches.
     static QCoro::Task<> awaitDesktopColorScheme(std::chrono::milliseconds timeout);
     // The desktop's brightness may have changed: in the system mode the effective theme follows.

@@ -93,16 +93,18 @@ QCoro::Task<> DatabaseConnection::runOpening() {
         }
     }
     // Another copy may hold the store for longer than a statement waits (while it makes a new store
-    // and derives its key, say): the opening tries again for a while, without blocking, and after
-    // that the next statement tries again; any other failure of the schema step stays for the run.
+    // and derives its key, say), or just when the journal mode is switched: the opening tries again
+    // for a while, without blocking, and after that the next statement tries again; any other
+    // failure of the schema step stays for the run.
     const QDeadlineTimer patience(lockedOpeningWait);
     while (!error) {
         // The file's key derivation alone takes a few hundred milliseconds: the file is opened on a
         // worker thread. While the state is `opening` nothing on this thread touches the connection
         // (every statement waits in open()), and SQLite lets a connection move between threads that
         // do not use it at the same time.
+        const bool lastTry = patience.hasExpired();
         auto* watcher = new QFutureWatcher<FileOpening>(this);
-        watcher->setFuture(QtConcurrent::run([this] { return openAndPrepareFile(); }));
+        watcher->setFuture(QtConcurrent::run([this, lastTry] { return openAndPrepareFile(lastTry); }));
         m_fileOpening = watcher->future();
         co_await qCoro(watcher, &QFutureWatcherBase::finished);
         watcher->deleteLater();
@@ -118,6 +120,7 @@ QCoro::Task<> DatabaseConnection::runOpening() {
         error = nullptr;
         QCoro::Task<> pause = QCoro::sleepFor(lockedRetryPause);
         co_await std::move(pause);
+        ++m_attempts;
     }
     if (!error)
         checkPagesBeside(m_key);
@@ -126,7 +129,7 @@ QCoro::Task<> DatabaseConnection::runOpening() {
         std::rethrow_exception(error);
 }
 
-DatabaseConnection::FileOpening DatabaseConnection::openAndPrepareFile() {
+DatabaseConnection::FileOpening DatabaseConnection::openAndPrepareFile(bool lastTry) {
     FileOpening outcome;
     try {
         openFile();
@@ -144,7 +147,21 @@ DatabaseConnection::FileOpening DatabaseConnection::openAndPrepareFile() {
             return outcome;
         }
     }
-    useWriteAheadLog(m_connection);
+    try {
+        useWriteAheadLog(m_connection);
+    } catch (const SqliteException& failure) {
+        // The switch needs the store to itself: it fails after the busy timeout while another copy
+        // reads it, and at once, without waiting, while another writes. The opening tries again
+        // rather than leave every copy on the rollback journal, whose commits hold the store several
+        // times longer and keep out readers.
+        if (!lastTry && isLockedByAnother(std::current_exception())) {
+            outcome.error = std::current_exception();
+            m_connection.close();
+            return outcome;
+        }
+        // The rollback journal is as safe, only slower.
+        qCWarning(lcStorage) << "The store keeps its journal mode:" << failure.what();
+    }
     return outcome;
 }
 
@@ -314,17 +331,13 @@ void DatabaseConnection::openFile() {
 // The write-ahead log with full synchronisation: a commit is one synced append to the log, where the
 // rollback journal syncs the journal, the store and the folder, and a commit is as durable as before.
 // A store written with the rollback journal converts here with its rows; the mode is kept in the
-// file. Runs once the schema step has read the file, so a wrong key still fails there.
+// file. Runs once the schema step has read the file, so a wrong key still fails there. Throws
+// SqliteException when the mode could not be set.
 void DatabaseConnection::useWriteAheadLog(Connection& connection) {
-    try {
-        const QString mode = connection.queryText(QStringLiteral("PRAGMA journal_mode = WAL;"));
-        if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
-            qCWarning(lcStorage) << "The store keeps the" << mode << "journal; commits are slower";
-        connection.execute(QStringLiteral("PRAGMA synchronous = FULL;"));
-    } catch (const SqliteException& failure) {
-        // The rollback journal is as safe, only slower.
-        qCWarning(lcStorage) << "The store keeps its journal mode:" << failure.what();
-    }
+    const QString mode = connection.queryText(QStringLiteral("PRAGMA journal_mode = WAL;"));
+    if (mode.compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0)
+        qCWarning(lcStorage) << "The store keeps the" << mode << "journal; commits are slower";
+    connection.execute(QStringLiteral("PRAGMA synchronous = FULL;"));
 }
 
 namespace {

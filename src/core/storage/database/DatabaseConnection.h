@@ -50,6 +50,7 @@ public:
     // Opens when needed and hands back the open connection; throws the opening's error.
     QCoro::Task<Connection*> open();
     bool isOpen() const { return m_state == State::open; }
+    // The tries of the file so far: one per opening, and one more each time another copy held it.
     int openingAttempts() const { return m_attempts; }
     // The store file, once the first opening resolved it.
     QString filePath() const { return m_path; }
@@ -77,8 +78,9 @@ private:
     };
 
     QCoro::Task<> runOpening();
-    // The file opened and keyed, the schema step and the journal mode. Runs on a worker thread.
-    FileOpening openAndPrepareFile();
+    // The file opened and keyed, the schema step and the journal mode. Runs on a worker thread. Unless
+    // it is the `lastTry`, a journal mode another copy keeps from being set fails it as locked.
+    FileOpening openAndPrepareFile(bool lastTry);
     void openFile();
     // The schema step, after every page's check when the last one found damage; a file that cannot
     // be read with the key is set aside and the step runs on a new store.

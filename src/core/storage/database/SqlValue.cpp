@@ -2,8 +2,6 @@
 
 #include "core/storage/database/Statement.h"
 
-#include <sqlite3.h>
-
 void bindSqlValue(Statement& statement, int index, const SqlValue& value) {
     std::visit(
         [&](const auto& v) {
@@ -18,19 +16,6 @@ void bindSqlValue(Statement& statement, int index, const SqlValue& value) {
                 statement.bindText(index, v);
         },
         value);
-}
-
-SqlValue readSqlValue(const Statement& statement, int column) {
-    switch (sqlite3_column_type(statement.handle(), column)) {
-    case SQLITE_NULL:
-        return std::monostate{};
-    case SQLITE_INTEGER:
-        return statement.columnInt64(column);
-    case SQLITE_FLOAT:
-        return statement.columnReal(column);
-    default:
-        return statement.columnText(column);
-    }
 }
 
 QString sqlValueToString(const SqlValue& value) {

@@ -58,7 +58,5 @@ template <typename T> SqlValue toSqlValue(const std::optional<T>& value) {
 
 // Binds one value at a 1-based parameter index.
 void bindSqlValue(Statement& statement, int index, const SqlValue& value);
-// Reads one result column as it is stored.
-SqlValue readSqlValue(const Statement& statement, int column);
 // The value as the text forms show it ("null" for NULL).
 QString sqlValueToString(const SqlValue& value);

@@ -70,8 +70,6 @@ public:
     const QList<CampusBranchModel>& campusBranches() const { return m_reads->campuses()->valueOrEmpty(); }
 
     AcademicsRepository* repository() const { return m_repository; }
-    // The page's school: dialogs and tabs that read by themselves follow its switches.
-    SchoolScope* schoolScope() const { return m_school; }
 
     // --- roles of the signed-in user ---
     const User* currentUser() const;
@@ -101,7 +99,6 @@ public:
     QLabel* campusBadge() const { return m_campusBadge; }
     QLabel* statusChip() const { return m_statusChip; }
     ProgressRing* loadingIndicator() const { return m_loadingRing; }
-    QLabel* subtitleLabel() const { return m_subtitle; }
 
 signals:
     // The filters, the choice or a read changed.

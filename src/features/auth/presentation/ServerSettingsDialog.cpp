@@ -91,7 +91,7 @@ void ServerSettingsDialog::selectPreset(int index) {
 }
 
 QCoro::Task<> ServerSettingsDialog::testConnection() {
-    return m_test->run(m_selectedServerUrl, m_timeout);
+    return m_test->run(m_selectedServerUrl, ConnectionTest::kLoginDialogTimeout);
 }
 
 QCoro::Task<> ServerSettingsDialog::applyAndConnect() {

@@ -4,7 +4,6 @@
 #include "ui/widgets/OverlayDialog.h"
 
 #include <QList>
-#include <chrono>
 #include <optional>
 
 class QPushButton;
@@ -30,8 +29,6 @@ public:
     QCoro::Task<> testConnection();
     QCoro::Task<> applyAndConnect();
 
-    void setTestTimeout(std::chrono::milliseconds timeout) { m_timeout = timeout; }
-
     QPushButton* testButton() const;
     QPushButton* applyButton() const { return m_applyButton; }
     QPushButton* cancelButton() const { return m_cancelButton; }
@@ -43,7 +40,6 @@ signals:
 
 private:
     QString m_selectedServerUrl;
-    std::chrono::milliseconds m_timeout = ConnectionTest::kLoginDialogTimeout;
 
     ServerPresetList* m_presetList = nullptr;
     ConnectionTestRow* m_test = nullptr;

@@ -18,7 +18,6 @@ public:
 
     QPushButton* receiptButton() const { return m_receipt; }
     QPushButton* voucherButton() const { return m_voucher; }
-    QPushButton* thermalButton() const { return m_thermal; }
     // None unless the payment's status is exactly "COMPLETED".
     QPushButton* voidButton() const { return m_void; }
     QPushButton* closeButton() const { return m_close; }

@@ -15,7 +15,6 @@ public:
     PaymentSuccessDialog(QWidget* anchor, const FeePaymentModel& payment, const QString& studentName);
 
     QPushButton* voucherButton() const { return m_voucher; }
-    QPushButton* thermalButton() const { return m_thermal; }
     QPushButton* closeButton() const { return m_close; }
 
 signals:

@@ -21,14 +21,6 @@ QCoro::Task<bool> ReceiptPrintingService::printA4Voucher(QWidget* anchor, Receip
     return print(anchor, &receiptdocuments::a4Voucher, std::move(values), std::move(jobName));
 }
 
-QCoro::Task<QByteArray> ReceiptPrintingService::generateThermalReceiptBytes(ReceiptPrintValues values) const {
-    co_return receiptdocuments::thermalReceipt(values);
-}
-
-QCoro::Task<QByteArray> ReceiptPrintingService::generateA4VoucherBytes(ReceiptPrintValues values) const {
-    co_return receiptdocuments::a4Voucher(values);
-}
-
 QCoro::Task<bool> ReceiptPrintingService::print(QWidget* anchor, Builder build, ReceiptPrintValues values,
                                                 QString jobName) {
     const QPointer<QWidget> owner(anchor);

@@ -22,9 +22,6 @@ public:
     QCoro::Task<bool> printThermalReceipt(QWidget* anchor, ReceiptPrintValues values) const;
     QCoro::Task<bool> printA4Voucher(QWidget* anchor, ReceiptPrintValues values) const;
 
-    QCoro::Task<QByteArray> generateThermalReceiptBytes(ReceiptPrintValues values) const;
-    QCoro::Task<QByteArray> generateA4VoucherBytes(ReceiptPrintValues values) const;
-
 private:
     using Builder = QByteArray (*)(const ReceiptPrintValues&);
     static QCoro::Task<bool> print(QWidget* anchor, Builder build, ReceiptPrintValues values,

@@ -54,9 +54,7 @@ public:
     const ReadState<FeeReportsRead>* reports() const { return m_reports; }
 
     const QString& invoiceSearch() const { return m_invoiceSearch; }
-    const QString& invoiceStatusFilter() const { return m_invoiceStatus; }
     const QString& paymentSearch() const { return m_paymentSearch; }
-    const QString& paymentMethodFilter() const { return m_paymentMethod; }
     // The period the reports are read for; it stays as chosen when its read fails.
     const QString& reportPreset() const { return m_preset; }
 

@@ -64,18 +64,6 @@ QString normalised(const QString& reference) {
 
 } // namespace
 
-QString verificationStatusName(VerificationStatus status) {
-    switch (status) {
-    case VerificationStatus::confirmedSuccess:
-        return QStringLiteral("VerificationStatus.confirmedSuccess");
-    case VerificationStatus::confirmedAbsent:
-        return QStringLiteral("VerificationStatus.confirmedAbsent");
-    case VerificationStatus::stillUnknown:
-        break;
-    }
-    return QStringLiteral("VerificationStatus.stillUnknown");
-}
-
 TransactionOutcomeVerifier::TransactionOutcomeVerifier(DioClient& client)
     : m_client(client) {}
 

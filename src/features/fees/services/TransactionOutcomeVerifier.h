@@ -12,9 +12,6 @@ class DioClient;
 
 enum class VerificationStatus { confirmedSuccess, confirmedAbsent, stillUnknown };
 
-// "VerificationStatus.confirmedSuccess" and so on.
-QString verificationStatusName(VerificationStatus status);
-
 struct PaymentVerificationOutcome {
     VerificationStatus status = VerificationStatus::stillUnknown;
     std::optional<FeePaymentModel> payment; // only with confirmedSuccess

@@ -1,19 +1,24 @@
 #include "features/platform/presentation/CampusPickerDialog.h"
 
 #include "features/branches/domain/CampusLabels.h"
+#include "features/branches/services/CampusReads.h"
 #include "features/platform/presentation/PlatformSwitchDialogs.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
+#include "ui/widgets/ListStateView.h"
 #include "ui/widgets/SidebarParts.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <optional>
 
-CampusPickerDialog::CampusPickerDialog(QWidget* context, Values values)
+CampusPickerDialog::CampusPickerDialog(QWidget* context, Values values, CampusReads* reads)
     : OverlayDialog(context, 480)
     , m_context(context)
-    , m_values(std::move(values)) {
+    , m_values(std::move(values))
+    , m_reads(reads) {
+    m_reads->setParent(this);
     setObjectName(QStringLiteral("CampusPickerDialog"));
     const ThemeColors& theme = AppTheme::current();
     panelLayout()->addWidget(
@@ -27,13 +32,54 @@ CampusPickerDialog::CampusPickerDialog(QWidget* context, Values values)
     panelLayout()->addWidget(buildRow(QStringLiteral("corporate_fare"), CampusLabels::kAllCampuses, {},
                                       QStringLiteral("School-wide centralized view across all branches"),
                                       wholeSchool, 0));
-    for (int i = 0; i < m_values.branches.size(); ++i) {
-        const CampusBranchModel& branch = m_values.branches.at(i);
+
+    auto* campuses = new QWidget;
+    m_campusRows = new QVBoxLayout(campuses);
+    m_campusRows->setContentsMargins(0, 0, 0, 0);
+    m_campusRows->setSpacing(panelLayout()->spacing());
+    auto* none = new QLabel(QStringLiteral("The school lists no campus of its own."));
+    none->setObjectName(QStringLiteral("noCampusText"));
+    none->setProperty("role", "muted");
+    none->setAlignment(Qt::AlignCenter);
+    m_state = new ListStateView(campuses, none, {QStringLiteral("Could not load the campuses")}, panel());
+    panelLayout()->addWidget(m_state);
+    const ReadState<QList<CampusBranchModel>>* campusRead = m_reads->campuses();
+    m_state->follow(campusRead);
+    connect(campusRead, &ReadStatus::changed, this, &CampusPickerDialog::showCampuses);
+    connect(m_state, &ListStateView::retryRequested, this, &CampusPickerDialog::readCampuses);
+    // A closed picker wants no campuses: its read is given up with every request it still has out.
+    connect(this, &OverlayDialog::finished, m_reads, &CampusReads::forgetCampuses);
+    readCampuses();
+}
+
+QCoro::Task<> CampusPickerDialog::readCampuses() {
+    std::optional<QString> school;
+    if (!m_values.schoolId.isEmpty())
+        school = m_values.schoolId;
+    QCoro::Task<bool> reading = m_reads->readCampuses(std::move(school));
+    co_await std::move(reading);
+}
+
+const ReadState<QList<CampusBranchModel>>& CampusPickerDialog::read() const {
+    return *m_reads->campuses();
+}
+
+void CampusPickerDialog::showCampuses() {
+    // A row's click closes the picker, and the campuses are forgotten while that click still runs:
+    // the rows of a closing picker stay.
+    if (isFinished())
+        return;
+    while (m_rows.size() > 1)
+        delete m_rows.takeLast();
+    const QString& current = m_values.currentCampusName;
+    const QList<CampusBranchModel>& branches = read().valueOrEmpty();
+    for (int i = 0; i < branches.size(); ++i) {
+        const CampusBranchModel& branch = branches.at(i);
         const QString subtitle = branch.city && !branch.city->isEmpty()
                                      ? *branch.city + QStringLiteral(" · ") + branch.branchType
                                      : QString();
-        panelLayout()->addWidget(buildRow(CampusLabels::campusGlyph(branch), branch.name, branch.code,
-                                          subtitle, current == branch.name, i + 1));
+        m_campusRows->addWidget(buildRow(CampusLabels::campusGlyph(branch), branch.name, branch.code, subtitle,
+                                         current == branch.name, i + 1));
     }
 }
 
@@ -82,14 +128,18 @@ QWidget* CampusPickerDialog::buildRow(const QString& glyph, const QString& title
 }
 
 void CampusPickerDialog::choose(int row) {
-    if (isFinished() || row < 0 || row > m_values.branches.size())
+    const QList<CampusBranchModel>& branches = read().valueOrEmpty();
+    if (isFinished() || row < 0 || row > branches.size())
         return;
     QWidget* context = m_context ? m_context.data() : parentWidget();
+    // Taken before the picker closes: closing forgets the campuses read.
+    const std::optional<CampusBranchModel> branch =
+        row == 0 ? std::nullopt : std::optional<CampusBranchModel>(branches.at(row - 1));
     accept();
-    if (row == 0) {
+    if (!branch) {
         PlatformSwitchDialogs::switchCampus(context, QStringLiteral("ALL"), CampusLabels::kAllCampuses);
         return;
     }
-    const CampusBranchModel& branch = m_values.branches.at(row - 1);
-    PlatformSwitchDialogs::switchCampus(context, branch.id.isEmpty() ? branch.code : branch.id, branch.name);
+    PlatformSwitchDialogs::switchCampus(context, branch->id.isEmpty() ? branch->code : branch->id,
+                                        branch->name);
 }

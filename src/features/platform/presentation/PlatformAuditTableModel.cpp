@@ -46,12 +46,6 @@ QString PlatformAuditTableModel::actor(const PlatformAuditItem& item) {
     return item.userName.isEmpty() ? item.userEmail : item.userName;
 }
 
-void PlatformAuditTableModel::setNow(const QDateTime& now) {
-    m_now = now;
-    if (!m_logs.isEmpty())
-        emit dataChanged(index(0, TimeColumn), index(rowCount() - 1, TimeColumn));
-}
-
 int PlatformAuditTableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(m_logs.size());
 }
@@ -94,7 +88,7 @@ QVariant PlatformAuditTableModel::data(const QModelIndex& index, int role) const
         break;
     case TimeColumn:
         if (role == Qt::DisplayRole)
-            return m_now.isValid() ? item.timeAgoFormatted(m_now) : item.timeAgoFormatted();
+            return item.timeAgoFormatted();
         if (role == Qt::ToolTipRole)
             return item.createdAt;
         if (role == Qt::FontRole)

@@ -4,7 +4,6 @@
 
 #include <QAbstractTableModel>
 #include <QColor>
-#include <QDateTime>
 #include <QList>
 
 // Audit entries as table rows: a coloured action chip, the actor with the school under it, the
@@ -32,9 +31,6 @@ public:
     // The user's name, or the e-mail address when the name is empty.
     static QString actor(const PlatformAuditItem& item);
 
-    // The clock the relative times are measured from (tests pin it).
-    void setNow(const QDateTime& now);
-
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -42,5 +38,4 @@ public:
 
 private:
     QList<PlatformAuditItem> m_logs;
-    QDateTime m_now; // invalid: the current time at each read
 };

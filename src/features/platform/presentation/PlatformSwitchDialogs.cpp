@@ -6,6 +6,7 @@
 #include "core/utils/DisplayText.h"
 #include "features/auth/domain/AuthBloc.h"
 #include "features/branches/data/repositories/BranchRemoteRepository.h"
+#include "features/branches/services/CampusReads.h"
 #include "features/platform/data/repositories/PlatformTenantRepository.h"
 #include "features/platform/presentation/CampusPickerDialog.h"
 #include "features/platform/presentation/TenantsDirectoryDialog.h"
@@ -202,45 +203,24 @@ QCoro::Task<bool> PlatformSwitchDialogs::switchCampus(QWidget* context, std::opt
 }
 
 QCoro::Task<> PlatformSwitchDialogs::showCampusPickerDialog(QWidget* context) {
-    QPointer<QWidget> caller(context);
-    try {
-        CampusPickerDialog::Values values;
-        values.schoolName = QStringLiteral("No active school");
-        values.currentCampusName = kAllCampuses;
-        std::optional<QString> schoolId;
-        if (AuthBloc* bloc = registeredBloc()) {
-            if (const AuthSession* session = bloc->session()) {
-                const Tenant& tenant = session->tenant;
-                values.schoolName = tenant.name;
-                values.schoolId = tenant.id.isEmpty() ? tenant.code : tenant.id;
-                values.currentCampusName = tenant.branchName.value_or(kAllCampuses);
-                schoolId = values.schoolId;
-            }
+    if (!context)
+        co_return;
+    CampusPickerDialog::Values values;
+    values.schoolName = QStringLiteral("No active school");
+    values.currentCampusName = kAllCampuses;
+    if (const AuthBloc* bloc = registeredBloc()) {
+        if (const AuthSession* session = bloc->session()) {
+            const Tenant& tenant = session->tenant;
+            values.schoolName = tenant.name;
+            values.schoolId = tenant.id.isEmpty() ? tenant.code : tenant.id;
+            values.currentCampusName = tenant.branchName.value_or(kAllCampuses);
         }
-        auto& locator = ServiceLocator::instance();
-        if (locator.isRegistered<BranchRemoteRepository>()) {
-            try {
-                auto getTask = locator.get<BranchRemoteRepository>().getBranches(schoolId);
-                values.branches = co_await std::move(getTask);
-            } catch (const std::exception& error) {
-                qCInfo(lcSwitch) << "Campuses not read for the picker:" << error.what();
-                values.branches.clear();
-                if (caller)
-                    SnackBar::show(caller,
-                                   QStringLiteral("Could not load the campuses from the server; only "
-                                                  "All Campuses (HQ) can be chosen now."),
-                                   SnackBar::Kind::Error);
-            }
-        }
-        if (!caller)
-            co_return;
-        QPointer<OverlayDialog> dialog = new CampusPickerDialog(caller, std::move(values));
-        dialog->open();
-        auto waitForTask = OverlayDialog::waitFor(dialog);
-        co_await std::move(waitForTask);
-    } catch (const std::exception& error) {
-        qCWarning(lcSwitch) << "Campus picker failed:" << error.what();
     }
+    auto* reads = new CampusReads(slIfRegistered<BranchRemoteRepository>());
+    QPointer<OverlayDialog> dialog = new CampusPickerDialog(context, std::move(values), reads);
+    dialog->open();
+    auto waitForTask = OverlayDialog::waitFor(dialog);
+    co_await std::move(waitForTask);
 }
 
 QCoro::Task<> PlatformSwitchDialogs::showTenantsDirectoryDialog(QWidget* context,

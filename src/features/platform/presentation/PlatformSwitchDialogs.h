@@ -28,8 +28,8 @@ public:
     static QCoro::Task<bool> switchCampus(QWidget* context, std::optional<QString> branchId,
                                           QString branchName);
 
-    // "Select Campus / Branch" for the session's school; completes when it has closed (at once when
-    // `context` went away while the campuses were read).
+    // "Select Campus / Branch" for the session's school, open at once while its campuses are read;
+    // completes when it has closed (at once without a `context`).
     static QCoro::Task<> showCampusPickerDialog(QWidget* context);
     // "Tenants Directory": the given rows at once, then the live list.
     static QCoro::Task<> showTenantsDirectoryDialog(QWidget* context,

@@ -49,7 +49,6 @@ public:
     // An empty value passes every row.
     void setDepartment(const QString& department);
     void setBranch(const QString& branch);
-    QString searchQuery() const { return m_query; }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -397,10 +397,6 @@ QPushButton* StudentsPage::rosterButton() const {
     return m_enrollments->rosterButton();
 }
 
-QLineEdit* StudentsPage::parentSearch() const {
-    return m_parents->search();
-}
-
 QToolButton* StudentsPage::parentSearchButton() const {
     return m_parents->searchButton();
 }

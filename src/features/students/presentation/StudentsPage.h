@@ -86,7 +86,6 @@ public:
     QComboBox* statusFilter() const;
     QComboBox* enrollmentClassFilter() const;
     QPushButton* rosterButton() const;
-    QLineEdit* parentSearch() const;
     QToolButton* parentSearchButton() const;
 
 signals:

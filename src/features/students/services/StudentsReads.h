@@ -44,7 +44,6 @@ public:
     void setStudentQuery(StudentQuery query) { m_studentQuery = std::move(query); }
     const std::optional<QString>& enrollmentClass() const { return m_enrollmentClass; }
     void setEnrollmentClass(std::optional<QString> classId) { m_enrollmentClass = std::move(classId); }
-    const QString& parentSearch() const { return m_parentSearch; }
     void setParentSearch(QString search) { m_parentSearch = std::move(search); }
 
     // Each reads once more; true when its answer landed.

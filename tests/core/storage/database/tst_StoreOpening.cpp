@@ -261,6 +261,25 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(storePath(dir) + "-journal"));
     }
 
+    // Another copy in the middle of a read when this one switches the store to the write-ahead log:
+    // the switch waits for it, so the store does not stay on the rollback journal for every copy.
+    void aStoreAnotherCopyIsReadingStillTakesTheWriteAheadLog() {
+        TestAppDir dir;
+        TestKeyStore keys;
+        keys.key = generateStoreKey();
+        awaitTask(makeTestDatabase(keys)->getAllStudents());
+        Connection reader = openRawStore(storePath(dir), keys.key);
+        reader.execute(QStringLiteral("PRAGMA journal_mode = DELETE;"));
+        reader.execute(QStringLiteral("BEGIN; SELECT count(*) FROM students_table;"));
+
+        auto db = makeTestDatabase(keys);
+        QCoro::Task<Connection*> opening = db->connection().open();
+        QTRY_VERIFY(db->connection().openingAttempts() > 1 || db->connection().isOpen());
+        reader.execute(QStringLiteral("COMMIT;"));
+        Connection* open = awaitTask(std::move(opening));
+        QCOMPARE(open->queryText("PRAGMA journal_mode;"), QStringLiteral("wal"));
+    }
+
     void currentAndNewerStoresAreLeftAsTheyAre() {
         TestAppDir dir;
         TestKeyStore keys;

@@ -127,8 +127,10 @@ private Q_SLOTS:
         QVERIFY(!QTest::currentTestFailed());
 
         QCOMPARE(awaitTask(database->count<StudentsTableData>()), 4 * kWrites);
-        QCOMPARE(awaitTask(database->connection().open())->queryInt64(QStringLiteral("PRAGMA user_version;")),
-                 AppDatabase::schemaVersion);
+        Connection* open = awaitTask(database->connection().open());
+        QCOMPARE(open->queryInt64(QStringLiteral("PRAGMA user_version;")), AppDatabase::schemaVersion);
+        // Whichever copy made the store, the others' work did not keep it on the rollback journal.
+        QCOMPARE(open->queryText(QStringLiteral("PRAGMA journal_mode;")), QStringLiteral("wal"));
     }
 };
 

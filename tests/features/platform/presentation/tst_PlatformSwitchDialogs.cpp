@@ -21,6 +21,7 @@
 #include "features/platform/services/TenantReads.h"
 #include "features/students/data/repositories/StudentRemoteRepository.h"
 #include "support/BackendPaths.h"
+#include "support/LaterRequest.h"
 #include "support/MemorySecureStore.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/ElidingLabel.h"
@@ -41,6 +42,10 @@ using namespace std::chrono_literals;
 namespace {
 
 const QString& kTenantsPath = backend_path::kSubscriptionsPlatformTenants;
+// The campus sources in the order they are asked.
+const QString& kFirstCampusSource = backend_path::kTenantsBranches;
+const QString& kSecondCampusSource = backend_path::kBranches;
+const QString& kThirdCampusSource = backend_path::kCampuses;
 
 // The identity stack over the fake backend with its state machine in the service locator, signed in
 // from the cached profile (school "s1" / "North School" / "NS").
@@ -72,6 +77,10 @@ struct SwitchFixture : AuthFixture {
     void serveTenants() {
         ServiceLocator::instance().registerLazySingleton<PlatformTenantRepository>(
             [this] { return std::make_unique<PlatformTenantRepository>(client); });
+    }
+    void serveBranches() {
+        ServiceLocator::instance().registerLazySingleton<BranchRemoteRepository>(
+            [this] { return std::make_unique<BranchRemoteRepository>(client); });
     }
     // The directory's reader, given the tenant repository when one is served.
     static TenantReads* tenantReads() { return new TenantReads(slIfRegistered<PlatformTenantRepository>()); }
@@ -151,7 +160,9 @@ private slots:
     void directoryChipsSchoolStatesAndSwitchesOnlyIntoUsableOnes();
     void directoryShortensLongNamesWithAnEllipsis();
     void campusPickerListsCampusesAndSwitches();
+    void campusPickerSaysTheCampusesWereNotRead_data();
     void campusPickerSaysTheCampusesWereNotRead();
+    void campusPickerClosedGivesItsReadUp();
 };
 
 void TestPlatformSwitchDialogs::schoolSwitchConfirmsAfterTheSessionHasTheSchool() {
@@ -671,10 +682,9 @@ void TestPlatformSwitchDialogs::directoryShortensLongNamesWithAnEllipsis() {
 
 void TestPlatformSwitchDialogs::campusPickerListsCampusesAndSwitches() {
     SwitchFixture f;
-    ServiceLocator::instance().registerLazySingleton<BranchRemoteRepository>(
-        [&f] { return std::make_unique<BranchRemoteRepository>(f.client); });
+    f.serveBranches();
     f.backend.on(
-        "GET", "/api/v1/tenants/branches/",
+        "GET", kFirstCampusSource,
         FakeResponse::json(200, R"([{"id": "b1", "name": "East Campus", "code": "EST", "city": "Multan",
                                               "branch_type": "BOARDING"},
                                              {"id": "", "name": "West Campus", "code": "WST", "city": ""}])"));
@@ -685,10 +695,9 @@ void TestPlatformSwitchDialogs::campusPickerListsCampusesAndSwitches() {
     PlatformSwitchDialogs::showCampusPickerDialog(&f.window);
     CampusPickerDialog* picker = nullptr;
     QTRY_VERIFY((picker = f.window.findChild<CampusPickerDialog*>()));
-    QCOMPARE(f.backend.requestsTo("GET", "/api/v1/tenants/branches/").first().header("X-School-ID"),
-             QStringLiteral("s1"));
+    QTRY_COMPARE(picker->rows().size(), 3);
+    QCOMPARE(f.backend.requestsTo("GET", kFirstCampusSource).first().header("X-School-ID"), QStringLiteral("s1"));
     const QList<QWidget*> pickerRows = picker->rows();
-    QCOMPARE(pickerRows.size(), 3);
     QVERIFY(!pickerRows.at(0)->property("selected").toBool());
     QVERIFY(pickerRows.at(1)->property("selected").toBool());
     QCOMPARE(pickerRows.at(1)->findChild<QLabel*>(QStringLiteral("campusSubtitle"))->text(),
@@ -703,22 +712,70 @@ void TestPlatformSwitchDialogs::campusPickerListsCampusesAndSwitches() {
     QCOMPARE(f.tenant().id, QStringLiteral("s1"));
 }
 
-// The picker still opens with the whole school, and says that the campuses could not be read.
+// Campuses that could not be read are never shown as a school without campuses: the picker offers
+// the whole school, says why the campuses are missing, and reads them again on Retry.
+void TestPlatformSwitchDialogs::campusPickerSaysTheCampusesWereNotRead_data() {
+    QTest::addColumn<bool>("served");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("body");
+    QTest::newRow("every source failing") << true << 500 << R"({"detail": "Server error"})";
+    QTest::newRow("answers without a list") << true << 200 << R"({"detail": "ok"})";
+    QTest::newRow("no campus service") << false << 0 << QString();
+}
+
 void TestPlatformSwitchDialogs::campusPickerSaysTheCampusesWereNotRead() {
+    QFETCH(bool, served);
+    QFETCH(int, status);
+    QFETCH(QString, body);
     SwitchFixture f;
-    ServiceLocator::instance().registerLazySingleton<BranchRemoteRepository>(
-        [&f] { return std::make_unique<BranchRemoteRepository>(f.client); });
-    for (const QString& path : BranchRemoteRepository::sourcePaths())
-        f.backend.on("GET", QStringLiteral("/api/v1") + path,
-                     FakeResponse::json(500, R"({"detail":"Server error"})"));
+    if (served) {
+        f.serveBranches();
+        for (const QString& path : {kFirstCampusSource, kSecondCampusSource, kThirdCampusSource})
+            f.backend.on("GET", path, FakeResponse::json(status, body.toUtf8()));
+    }
     PlatformSwitchDialogs::showCampusPickerDialog(&f.window);
     CampusPickerDialog* picker = nullptr;
     QTRY_VERIFY((picker = f.window.findChild<CampusPickerDialog*>()));
+    QTRY_COMPARE(picker->listState()->state(), ListStateView::State::Failed);
+    QCOMPARE(picker->listState()->shownPage(), static_cast<QWidget*>(picker->listState()->failedPage()));
+    QVERIFY(!picker->read().failureReason().isEmpty());
     QCOMPARE(picker->rows().size(), 1);
-    SnackBar* snack = SnackBar::current(&f.window);
-    QVERIFY(snack);
-    QCOMPARE(snack->kind(), SnackBar::Kind::Error);
-    QVERIFY(snack->message().startsWith(QStringLiteral("Could not load the campuses")));
+    QCOMPARE(f.backend.count("GET", kFirstCampusSource), served ? 1 : 0);
+    if (!served)
+        return;
+
+    f.backend.on("GET", kFirstCampusSource,
+                 FakeResponse::json(200, R"([{"id": "b1", "name": "East Campus", "code": "EST"}])"));
+    QTest::mouseClick(picker->listState()->failedPage()->retryButton(), Qt::LeftButton);
+    QTRY_COMPARE(picker->rows().size(), 2);
+    QCOMPARE(picker->listState()->shownPage(), picker->listState()->rowsPage());
+}
+
+// Closing the picker gives its read up: the source on its way is dropped and no later one is asked.
+void TestPlatformSwitchDialogs::campusPickerClosedGivesItsReadUp() {
+    SwitchFixture f;
+    f.serveBranches();
+    f.backend.on("GET", kFirstCampusSource, FakeResponse::json(404, R"({"detail": "Not found."})"));
+    f.backend.on("GET", kSecondCampusSource,
+                 FakeResponse::json(200, R"([{"id": "b1", "name": "East Campus", "code": "EST"}])"));
+    const int gate =
+        f.backend.hold([](const RecordedRequest& request) { return request.path == kFirstCampusSource; });
+    PlatformSwitchDialogs::showCampusPickerDialog(&f.window);
+    QPointer<CampusPickerDialog> picker;
+    QTRY_VERIFY((picker = f.window.findChild<CampusPickerDialog*>()));
+    QTRY_COMPARE(f.backend.waitingAt(gate), 1);
+    QVERIFY(picker->read().isReading());
+
+    QTest::keyClick(picker, Qt::Key_Escape);
+    QVERIFY(picker->isFinished());
+    QVERIFY(!picker->read().isReading());
+    f.backend.release(gate);
+    QTRY_VERIFY(!picker);
+    const SentBeforeALaterRequest sent(f.backend, f.client);
+    QVERIFY(sent.arrived());
+    QCOMPARE(sent.count("GET", kFirstCampusSource), 1);
+    QCOMPARE(sent.count("GET", kSecondCampusSource), 0);
+    QCOMPARE(sent.count("GET", kThirdCampusSource), 0);
 }
 
 QTEST_MAIN(TestPlatformSwitchDialogs)

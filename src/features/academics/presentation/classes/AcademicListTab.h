@@ -48,7 +48,6 @@ public:
 
     ClassesPage* page() const { return m_page; }
     QPushButton* createButton() const { return m_create; }
-    QListView* listView() const { return m_list; }
     const AcademicRowsModel& rows() const { return *m_model; }
     ListStateView* listState() const { return m_listState; }
     // Whether the rows carry their delete button now.
