@@ -143,8 +143,8 @@ QWidget* FeeCollectTab::buildLaunchCard() {
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 16, 20, 20);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("point_of_sale"), feesparts::kAccent, 22, frame));
+    heading->addWidget(dialogchrome::iconLabel(QStringLiteral("point_of_sale"),
+                                               ThemedColour::fixed(feesparts::kAccent), 22, frame));
     heading->addWidget(text(QStringLiteral("Cashier Quick Fee Collection"),
                             QStringLiteral("font-weight: bold; font-size: 15px;"), frame),
                        1);
@@ -154,7 +154,8 @@ QWidget* FeeCollectTab::buildLaunchCard() {
                            QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()), frame));
     column->addWidget(dialogchrome::divider(frame));
     column->addStretch(1);
-    QLabel* ornament = dialogchrome::iconLabel(QStringLiteral("payments"), feesparts::kAccent, 64, frame);
+    QLabel* ornament = dialogchrome::iconLabel(QStringLiteral("payments"),
+                                               ThemedColour::fixed(feesparts::kAccent), 64, frame);
     column->addWidget(ornament, 0, Qt::AlignHCenter);
     frame->setOrnament(ornament);
     QLabel* ready = text(QStringLiteral("Ready to Issue Receipts"),

@@ -9,6 +9,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -72,7 +73,7 @@ StudentDirectoryTab::StudentDirectoryTab(StudentsReads& reads, QWidget* parent)
         }
     });
     refillClasses();
-    AppThemeController::follow(this, [this] { applyTheme(); });
+    themedstyle::follow(this, [this](const ThemeColors&) { applyTheme(); });
 }
 
 QWidget* StudentDirectoryTab::buildSearchBar() {
@@ -138,8 +139,7 @@ void StudentDirectoryTab::refillClasses() {
 }
 
 void StudentDirectoryTab::applyTheme() {
-    const ThemeColors& theme = AppTheme::current();
-    m_searchIcon->setIcon(AppIcons::icon(QStringLiteral("search"), theme.textMuted));
-    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear"), theme.text));
-    m_go->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), theme.text));
+    m_searchIcon->setIcon(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted));
+    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear"), &ThemeColors::text));
+    m_go->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), &ThemeColors::text));
 }

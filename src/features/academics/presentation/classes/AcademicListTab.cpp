@@ -21,7 +21,8 @@ AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts del
     : QWidget(page)
     , m_page(page)
     , m_deleteTexts(std::move(deleteTexts)) {
-    m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), texts.createLabel, this);
+    m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), ThemedColour::fixed(Qt::white)),
+                               texts.createLabel, this);
     m_create->setObjectName(QStringLiteral("createButton"));
     m_create->setProperty("variant", QStringLiteral("filled"));
     connect(m_create, &QPushButton::clicked, this, [this] {
