@@ -45,9 +45,10 @@ StudentDirectoryTab::StudentDirectoryTab(StudentsReads& reads, QWidget* parent)
                                        QStringLiteral("Enroll New Student"), this);
     auto* delegate = new DirectoryRowDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("View Profile"), {}},
-         {QStringLiteral("key"), QStringLiteral("Send Portal Credentials"), QColor(0xF1, 0x8F, 0x00)},
+         {QStringLiteral("key"), QStringLiteral("Send Portal Credentials"),
+          ThemedColour::fixed(QColor(0xF1, 0x8F, 0x00))},
          {QStringLiteral("edit"), QStringLiteral("Edit Student"), {}},
-         {QStringLiteral("delete"), QStringLiteral("Delete Student"), AppTheme::current().error}},
+         {QStringLiteral("delete"), QStringLiteral("Delete Student"), &ThemeColors::error}},
         true, true);
     m_panel = new StudentListPanel(m_model, delegate, empty, reads.students(),
                                    QStringLiteral("Failed to load students from cloud server: "), this);

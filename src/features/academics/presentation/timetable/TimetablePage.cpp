@@ -144,7 +144,8 @@ void TimetablePage::applyRole() {
                       : QString());
     QList<DirectoryRowDelegate::Button> buttons;
     if (m_canSchedule)
-        buttons.append({QStringLiteral("delete_outline"), QStringLiteral("Remove slot"), kRed});
+        buttons.append(
+            {QStringLiteral("delete_outline"), QStringLiteral("Remove slot"), ThemedColour::fixed(kRed)});
     DirectoryRowDelegate* previous = m_rowDelegate;
     m_rowDelegate = new DirectoryRowDelegate(buttons, false, false, m_list);
     m_list->setItemDelegate(m_rowDelegate);
