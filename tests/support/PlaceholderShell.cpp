@@ -77,7 +77,7 @@ PlaceholderShell::PlaceholderShell(QWidget* parent)
     auto* signOut = new QToolButton(rail);
     signOut->setObjectName(QStringLiteral("signOutButton"));
     signOut->setToolTip(QStringLiteral("Sign Out"));
-    signOut->setIcon(AppIcons::icon(QStringLiteral("logout"), c.navUnselected));
+    signOut->setIcon(AppIcons::icon(QStringLiteral("logout"), &ThemeColors::navUnselected));
     signOut->setIconSize(QSize(22, 22));
     signOut->setFixedSize(48, 40);
     signOut->setCursor(Qt::PointingHandCursor);
@@ -126,7 +126,7 @@ void PlaceholderShell::setPage(QWidget* page, const RouteLocation& location) {
     for (QToolButton* button : m_rail) {
         const bool active = button->property("route").toString() == location.path;
         button->setIcon(AppIcons::icon(button->property("glyph").toString(),
-                                       active ? c.navSelected : c.navUnselected,
+                                       active ? &ThemeColors::navSelected : &ThemeColors::navUnselected,
                                        active ? AppIcons::Style::Filled : AppIcons::Style::Outlined));
         button->setStyleSheet(active ? QStringLiteral("QToolButton { background: %1; border-radius: 10px; }")
                                            .arg(AppTheme::withAlpha(c.navSelected, 30).name(QColor::HexArgb))

@@ -17,10 +17,7 @@ RouteNotFoundPage::RouteNotFoundPage(const QString& location, AppRouter& router,
     layout->setAlignment(Qt::AlignCenter);
     layout->setSpacing(10);
     auto* icon = new QLabel(this);
-    AppThemeController::follow(icon, [icon] {
-        icon->setPixmap(AppIcons::pixmap(QStringLiteral("explore_off"), AppTheme::current().primary, 48,
-                                         AppIcons::Style::Filled, icon->devicePixelRatioF()));
-    });
+    AppIcons::show(icon, QStringLiteral("explore_off"), &ThemeColors::primary, 48);
     icon->setAlignment(Qt::AlignCenter);
     layout->addWidget(icon);
     auto* heading = new QLabel(QStringLiteral("Page not found"), this);

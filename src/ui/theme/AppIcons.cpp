@@ -1,13 +1,13 @@
 #include "ui/theme/AppIcons.h"
 
 #include "ui/theme/AppIconCodepoints.h"
-#include "ui/theme/ThemeRecolour.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
+#include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
@@ -172,8 +172,7 @@ public:
 
 class GlyphIconEngine final : public PaintedIconEngine {
 public:
-    GlyphIconEngine(QString name, themerecolour::ThemedColour color, themerecolour::ThemedColour activeColor,
-                    AppIcons::Style style)
+    GlyphIconEngine(QString name, ThemedColour color, ThemedColour activeColor, AppIcons::Style style)
         : m_name(std::move(name))
         , m_color(std::move(color))
         , m_activeColor(std::move(activeColor))
@@ -196,9 +195,9 @@ public:
 
 private:
     QString m_name;
-    // Painted in the theme shown when the icon is drawn, whichever theme it was made in.
-    themerecolour::ThemedColour m_color;
-    themerecolour::ThemedColour m_activeColor;
+    // Looked up when the icon is drawn, whichever theme it was made in.
+    ThemedColour m_color;
+    ThemedColour m_activeColor;
     AppIcons::Style m_style;
 };
 
@@ -252,14 +251,6 @@ QIcon AppIcons::appIcon() {
     return QIcon(new AppIconEngine);
 }
 
-QString AppIcons::materialIconsFamily() {
-    return familyOf(GlyphSource::Material);
-}
-
-QString AppIcons::materialDesignIconsFamily() {
-    return familyOf(GlyphSource::DesignIcons);
-}
-
 bool AppIcons::hasGlyph(const QString& name, Style style) {
     return glyphFor(name, style).codepoint != 0;
 }
@@ -280,18 +271,27 @@ QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
     return font;
 }
 
-QIcon AppIcons::icon(const QString& name, const QColor& color, Style style) {
-    return QIcon(new GlyphIconEngine(name, {color, themerecolour::Use::Ink}, {}, style));
+QIcon AppIcons::icon(const QString& name, const ThemedColour& color, Style style) {
+    return QIcon(new GlyphIconEngine(name, color, {}, style));
 }
 
-QIcon AppIcons::icon(const QString& name, const QColor& color, const QColor& activeColor, Style style) {
-    return QIcon(new GlyphIconEngine(name, {color, themerecolour::Use::Ink},
-                                     {activeColor, themerecolour::Use::Ink}, style));
+QIcon AppIcons::icon(const QString& name, const ThemedColour& color, const ThemedColour& activeColor,
+                     Style style) {
+    return QIcon(new GlyphIconEngine(name, color, activeColor, style));
 }
 
 QPixmap AppIcons::pixmap(const QString& name, const QColor& color, int size, Style style,
                          qreal devicePixelRatio) {
-    QPixmap pm = icon(name, color, style).pixmap(QSize(size, size) * devicePixelRatio);
+    QPixmap pm = icon(name, ThemedColour::fixed(color), style).pixmap(QSize(size, size) * devicePixelRatio);
     pm.setDevicePixelRatio(devicePixelRatio);
     return pm;
+}
+
+void AppIcons::show(QLabel* label, const QString& name, const ThemedColour& color, int size, Style style) {
+    themedstyle::follow(
+        label,
+        [label, name, color, size, style](const ThemeColors& theme) {
+            label->setPixmap(pixmap(name, color.in(theme), size, style, label->devicePixelRatioF()));
+        },
+        QStringLiteral("glyph"));
 }

@@ -1,6 +1,5 @@
 #include "ui/theme/AppTheme.h"
 
-#include "ui/theme/ThemeRecolour.h"
 #include "ui/theme/ThemedStyle.h"
 
 #include <QApplication>
@@ -275,17 +274,13 @@ AppThemeData AppTheme::darkTheme() {
 }
 
 void AppTheme::apply(const AppThemeData& theme) {
-    const ThemeColors previous = g_current;
     g_current = theme.colors;
     if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
         QApplication::setPalette(theme.palette);
         app->setStyleSheet(theme.styleSheet);
+        // After the application's sheet: a new one gives widgets back the palettes they were
+        // polished with, and what is open writes its own colours again from the new roles.
         themedstyle::restyleAll(theme.colors);
-        // What is open was built in the previous theme; it repaints in this one without a rebuild.
-        // Last, as a new application style sheet gives widgets back the palettes they were polished
-        // with.
-        if (previous.dark != theme.colors.dark)
-            themerecolour::carryOverWidgets(previous, theme.colors);
     }
 }
 

@@ -177,7 +177,7 @@ QString AppThemeController::currentThemeIconName() {
     return QStringLiteral("brightness_auto");
 }
 
-QIcon AppThemeController::currentThemeIcon(const QColor& color) {
+QIcon AppThemeController::currentThemeIcon(const ThemedColour& color) {
     const AppIcons::Style style =
         g_mode == ThemeMode::System ? AppIcons::Style::Filled : AppIcons::Style::Outlined;
     return AppIcons::icon(currentThemeIconName(), color, style);
@@ -238,11 +238,6 @@ void AppThemeController::bindToApplication() {
     g_bound = true;
     g_lastDark = isDarkMode();
     AppTheme::apply(g_lastDark ? AppTheme::darkTheme() : AppTheme::lightTheme());
-}
-
-void AppThemeController::follow(QObject* context, const std::function<void()>& apply) {
-    apply();
-    QObject::connect(&notifier(), &AppThemeController::effectiveThemeChanged, context, apply);
 }
 
 void AppThemeController::resetForTests() {

@@ -10,6 +10,7 @@
 #include <memory>
 
 class DesktopColorScheme;
+class ThemedColour;
 
 enum class ThemeMode { System, Light, Dark };
 
@@ -30,7 +31,7 @@ public:
     static bool isDarkMode();
     static QString currentThemeLabel();
     static QString currentThemeIconName(); // Material glyph name
-    static QIcon currentThemeIcon(const QColor& color);
+    static QIcon currentThemeIcon(const ThemedColour& color);
 
     static QString modeName(ThemeMode mode); // "system" | "light" | "dark"
     static ThemeMode modeFromStored(const QString& stored);
@@ -51,10 +52,6 @@ public:
 
     // Applies the effective theme (light or dark) to the application now and on every change.
     static void bindToApplication();
-
-    // Runs `apply` now and after every change of the effective theme while `context` lives: for
-    // widgets that bake theme colours into their own style sheet or pixmaps.
-    static void follow(QObject* context, const std::function<void()>& apply);
 
     // Back to "system" and unbound from the application, without storing; for tests.
     static void resetForTests();

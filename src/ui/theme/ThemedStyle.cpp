@@ -1,6 +1,8 @@
 #include "ui/theme/ThemedStyle.h"
 
 #include <QApplication>
+#include <QList>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -32,7 +34,46 @@ std::optional<StyleWriter> writerOf(QWidget* widget) {
     return std::nullopt;
 }
 
+// A hook lives as a child of its owner, so it goes with it.
+class Follower final : public QObject {
+public:
+    Follower(QObject* owner, Hook hook, const QString& name)
+        : QObject(owner)
+        , m_hook(std::move(hook)) {
+        setObjectName(name);
+        followers().append(this);
+    }
+    ~Follower() override { followers().removeOne(this); }
+    Follower(const Follower&) = delete;
+    Follower& operator=(const Follower&) = delete;
+
+    void run(const ThemeColors& theme) const { m_hook(theme); }
+    void replace(Hook hook) { m_hook = std::move(hook); }
+
+    static QList<Follower*>& followers() {
+        static QList<Follower*> all;
+        return all;
+    }
+
+private:
+    Hook m_hook;
+};
+
 } // namespace
+
+void follow(QObject* owner, Hook hook, const QString& name) {
+    hook(AppTheme::current());
+    if (!name.isEmpty()) {
+        for (QObject* child : owner->children()) {
+            auto* follower = dynamic_cast<Follower*>(child);
+            if (follower != nullptr && follower->objectName() == name) {
+                follower->replace(std::move(hook));
+                return;
+            }
+        }
+    }
+    new Follower(owner, std::move(hook), name);
+}
 
 void set(QWidget* widget, Writer writer) {
     StyleWriter held{std::move(writer), {}};
@@ -57,6 +98,14 @@ void restyleAll(const ThemeColors& theme) {
         writer->written = sheet;
         widget->setStyleSheet(sheet);
         widget->setProperty(kProperty, QVariant::fromValue(*writer));
+    }
+    // A hook may build or drop widgets and with them other hooks: each one still followed runs.
+    QList<QPointer<Follower>> hooks;
+    for (Follower* follower : Follower::followers())
+        hooks.append(follower);
+    for (const QPointer<Follower>& follower : hooks) {
+        if (follower)
+            follower->run(theme);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class QObject;
 class QWidget;
 
 // A colour of the theme named by what it is for: &ThemeColors::textMuted, &ThemeColors::card.
@@ -33,8 +34,15 @@ void set(QWidget* widget, Writer writer);
 // Whether the widget's style sheet is written from roles: set() wrote it and nothing has set
 // another since.
 bool isThemed(QWidget* widget);
-// Every widget whose style sheet is written from roles takes it from `theme`.
+// Every widget whose style sheet is written from roles takes it from `theme`, then every hook
+// followed runs with it.
 void restyleAll(const ThemeColors& theme);
+
+// What a widget takes from the theme besides its sheet (a palette, a rich text, a glyph's pixmap),
+// written from the roles of each theme: `hook` runs now and at every theme change while `owner`
+// lives. A later hook of the same non-empty `name` on the same owner takes the earlier one's place.
+using Hook = std::function<void(const ThemeColors&)>;
+void follow(QObject* owner, Hook hook, const QString& name = {});
 
 } // namespace themedstyle
 

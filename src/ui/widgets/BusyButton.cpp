@@ -11,7 +11,7 @@ BusyButton::BusyButton(const QString& text, const QString& glyph, int ringDiamet
     , m_glyph(glyph) {
     setProperty("variant", "filled");
     setCursor(Qt::PointingHandCursor);
-    setIcon(AppIcons::icon(m_glyph, Qt::white));
+    setIcon(AppIcons::icon(m_glyph, ThemedColour::fixed(Qt::white)));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 0, 0, 0);
     m_ring = new ProgressRing(ringDiameter, ThemedColour::fixed(Qt::white), this);
@@ -35,7 +35,7 @@ void BusyButton::setBusy(bool busy, const QString& busyText) {
     } else {
         setText(m_idleText);
     }
-    setIcon(busy ? QIcon() : AppIcons::icon(m_glyph, Qt::white));
+    setIcon(busy ? QIcon() : AppIcons::icon(m_glyph, ThemedColour::fixed(Qt::white)));
     m_ring->setVisible(busy);
     setEnabled(!busy);
 }
@@ -53,7 +53,7 @@ void BusyButton::fitWidth() {
     // Measured as the button lays out each text, with the icon it shows when idle.
     const QString shown = text();
     const QIcon shownIcon = icon();
-    setIcon(AppIcons::icon(m_glyph, Qt::white));
+    setIcon(AppIcons::icon(m_glyph, ThemedColour::fixed(Qt::white)));
     int widest = 0;
     for (const QString& candidate : m_reserved + QStringList{shown}) {
         setText(candidate);

@@ -26,8 +26,7 @@ ConfirmationDialog* ConfirmationDialog::current(QWidget* anchor) {
 ConfirmationDialog::ConfirmationDialog(QWidget* anchor, const Question& question)
     : OverlayDialog(anchor, kPanelWidth) {
     setObjectName(QStringLiteral("confirmationDialog"));
-    const ThemeColors& colors = AppTheme::current();
-    const QColor accent = question.destructive ? colors.error : colors.primary;
+    const ThemeRole accent = question.destructive ? &ThemeColors::error : &ThemeColors::primary;
     QWidget* header =
         buildHeader(question.destructive ? QStringLiteral("warning_amber") : QStringLiteral("help_outline"),
                     accent, question.title, {}, false);

@@ -3,6 +3,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/window/WidgetWindowManager.h"
 
 #include <QHBoxLayout>
@@ -47,9 +48,7 @@ CustomWindowTitleBar::CustomWindowTitleBar(const QString& title, bool showMaximi
     connect(m_tray, &QToolButton::clicked, this, &CustomWindowTitleBar::hideToTray);
     connect(m_minimize, &QToolButton::clicked, this, [this] { manager().minimize(); });
     connect(m_close, &QToolButton::clicked, this, [this] { manager().close(); });
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            &CustomWindowTitleBar::applyTheme);
-    applyTheme();
+    themedstyle::follow(this, [this](const ThemeColors&) { applyTheme(); });
 }
 
 CustomWindowTitleBar::~CustomWindowTitleBar() = default;
@@ -85,9 +84,10 @@ void CustomWindowTitleBar::applyTheme() {
             continue;
         const bool isClose = button->property("closeButton").toBool();
         const QString glyph = button->property("glyph").toString();
-        const QColor color = button == m_tray ? c.titleIcon : c.titleText;
+        const ThemedColour color = button == m_tray ? &ThemeColors::titleIcon : &ThemeColors::titleText;
         // The close glyph turns white on the red hover ground, as desktop captions do.
-        button->setIcon(isClose ? AppIcons::icon(glyph, color, Qt::white) : AppIcons::icon(glyph, color));
+        button->setIcon(isClose ? AppIcons::icon(glyph, color, ThemedColour::fixed(Qt::white))
+                                : AppIcons::icon(glyph, color));
         button->setStyleSheet(
             QStringLiteral(
                 "QToolButton { border: none; border-radius: 0; background: transparent; padding: 0; }"

@@ -3,6 +3,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogClosedNotifier.h"
 
 #include <QCalendarWidget>
@@ -157,7 +158,7 @@ QCalendarWidget* DateRangePicker::addCalendar(const QString& caption, QDate sele
         grid->horizontalHeader()->setMinimumSectionSize(0);
     }
     // Chosen again for the theme shown whenever it changes while the calendar is open.
-    AppThemeController::follow(calendar, [calendar] {
+    themedstyle::follow(calendar, [calendar](const ThemeColors&) {
         const ThemeColors& shown = AppTheme::current();
         // Weekends keep their red, deep or light enough to read on the calendar's ground; the week's
         // day names take the muted ink.

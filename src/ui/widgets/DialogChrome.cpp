@@ -31,10 +31,9 @@ QWidget* feedbackHost(QWidget* context) {
     return window;
 }
 
-QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
+QLabel* iconLabel(const QString& name, const ThemedColour& color, int size, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(name, color, size, AppIcons::Style::Filled,
-                                      parent ? parent->devicePixelRatioF() : 1.0));
+    AppIcons::show(label, name, color, size);
     label->setFixedSize(size, size);
     label->setAlignment(Qt::AlignCenter);
     return label;
@@ -66,15 +65,14 @@ QToolButton* iconButton(const QString& glyph, const QString& toolTip, QWidget* p
     auto* button = new QToolButton(parent);
     button->setAutoRaise(true);
     button->setToolTip(toolTip);
-    button->setIcon(
-        AppIcons::icon(glyph, parent ? parent->palette().color(QPalette::WindowText) : Qt::black));
+    button->setIcon(AppIcons::icon(glyph, &ThemeColors::text));
     button->setIconSize(QSize(20, 20));
     button->setFixedSize(32, 32);
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
 
-DialogHeader::DialogHeader(const QString& glyph, const QColor& glyphColor, const QString& title,
+DialogHeader::DialogHeader(const QString& glyph, const ThemedColour& glyphColor, const QString& title,
                            const QString& subtitle, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/PaintedRowDelegate.h"
 
 #include <QColor>
@@ -31,7 +32,7 @@ bool isDark(const QWidget* widget);
 QWidget* feedbackHost(QWidget* context);
 
 // A Material glyph as a label of `size` pixels.
-QLabel* iconLabel(const QString& name, const QColor& color, int size, QWidget* parent);
+QLabel* iconLabel(const QString& name, const ThemedColour& color, int size, QWidget* parent);
 
 // A 1-pixel horizontal rule in the theme's divider colour.
 QFrame* divider(QWidget* parent);
@@ -50,7 +51,7 @@ class DialogHeader final : public QWidget {
     Q_DISABLE_COPY_MOVE(DialogHeader)
 
 public:
-    DialogHeader(const QString& glyph, const QColor& glyphColor, const QString& title,
+    DialogHeader(const QString& glyph, const ThemedColour& glyphColor, const QString& title,
                  const QString& subtitle, QWidget* parent);
 
     // Adds the refresh button (call once, before the header is shown).

@@ -351,7 +351,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
 
     for (int i = 0; i < m_buttons.size(); ++i) {
         const Button& button = m_buttons.at(i);
-        const QColor color = button.color.isValid() ? button.color : palette.color(QPalette::Text);
+        const QColor color = button.color.isValid() ? button.color.now() : palette.color(QPalette::Text);
         const Glyph& icon = glyph(button.glyph);
         painter->setFont(icon.font);
         painter->setPen(readableink::on(color, AppTheme::current().card));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/PaintedRowDelegate.h"
 
 #include <QColor>
@@ -48,7 +49,7 @@ public:
     struct Button {
         QString glyph;
         QString toolTip;
-        QColor color; // invalid: the text colour
+        ThemedColour color; // invalid: the text colour
     };
 
     DirectoryRowDelegate(QList<Button> buttons, bool hasDetail, bool hasPill, QObject* parent = nullptr);

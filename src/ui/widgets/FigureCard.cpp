@@ -32,8 +32,8 @@ QLabel* figureLine(QWidget* parent, int px, int weight, ThemeRole colour) {
 
 const QString FigureCard::kCouldNotBeRead = QStringLiteral("Unavailable: the report could not be read");
 
-FigureCard::FigureCard(const QString& title, const QString& icon, const QColor& accent, const Look& look,
-                       QWidget* parent)
+FigureCard::FigureCard(const QString& title, const QString& icon, const ThemedColour& accent,
+                       const Look& look, QWidget* parent)
     : QFrame(parent) {
     setProperty("card", true);
     auto* row = new QHBoxLayout(this);
@@ -43,9 +43,11 @@ FigureCard::FigureCard(const QString& title, const QString& icon, const QColor& 
     QLabel* badge = dialogchrome::iconLabel(icon, accent, look.glyph, this);
     badge->setFixedSize(look.badge, look.badge);
     badge->setAlignment(Qt::AlignCenter);
-    badge->setStyleSheet(QStringLiteral("background: %1; border-radius: %2px;")
-                             .arg(AppTheme::tint(accent))
-                             .arg(look.badge / 2));
+    themedstyle::set(badge, [accent, radius = look.badge / 2](const ThemeColors& theme) {
+        return QStringLiteral("background: %1; border-radius: %2px;")
+            .arg(AppTheme::tint(accent.in(theme)))
+            .arg(radius);
+    });
 
     auto* texts = m_texts = new QVBoxLayout;
     texts->setSpacing(2);

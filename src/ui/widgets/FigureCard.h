@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/ThemedStyle.h"
+
 #include <QColor>
 #include <QFrame>
 #include <functional>
@@ -34,7 +36,7 @@ public:
         int captionPx = 11;
     };
 
-    FigureCard(const QString& title, const QString& icon, const QColor& accent, const Look& look,
+    FigureCard(const QString& title, const QString& icon, const ThemedColour& accent, const Look& look,
                QWidget* parent = nullptr);
 
     // std::nullopt shows the figure as unknown.

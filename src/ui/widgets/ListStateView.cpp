@@ -24,7 +24,6 @@ ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, 
     // Above the stack, so kept rows and an empty text a filter left of them both carry it.
     m_notice = new QFrame(this);
     m_notice->setObjectName(QStringLiteral("listStaleNotice"));
-    const ThemeColors& colors = AppTheme::current();
     // Retry in the text's ink: the link blue does not read on the light theme's amber tint.
     themedstyle::set(m_notice, [](const ThemeColors& colors) {
         return QStringLiteral("#listStaleNotice { background: %1; border: 1px solid %2; "
@@ -34,8 +33,9 @@ ListStateView::ListStateView(QWidget* rows, QWidget* empty, const Texts& texts, 
     auto* noticeRow = new QHBoxLayout(m_notice);
     noticeRow->setContentsMargins(12, 6, 8, 6);
     noticeRow->setSpacing(10);
-    noticeRow->addWidget(dialogchrome::iconLabel(QStringLiteral("cloud_off"), colors.warning, 20, m_notice),
-                         0, Qt::AlignTop);
+    noticeRow->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("cloud_off"), &ThemeColors::warning, 20, m_notice), 0,
+        Qt::AlignTop);
     m_noticeText = new QLabel(m_notice);
     m_noticeText->setTextFormat(Qt::PlainText);
     m_noticeText->setWordWrap(true);

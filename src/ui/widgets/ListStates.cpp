@@ -25,8 +25,8 @@ QPushButton* stateButton(const QString& glyph, const QString& text, const char* 
     auto* button = new QPushButton(text, parent);
     button->setProperty("variant", QString::fromLatin1(variant));
     button->setIcon(AppIcons::icon(glyph, QString::fromLatin1(variant) == QLatin1String("filled")
-                                              ? AppTheme::current().onPrimary
-                                              : AppTheme::current().onPrimaryContainer));
+                                              ? &ThemeColors::onPrimary
+                                              : &ThemeColors::onPrimaryContainer));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -38,7 +38,7 @@ RetryState::RetryState(const QString& title, const QString& buttonText, QWidget*
     outer->setContentsMargins(0, 0, 0, 0);
     m_content = new QWidget;
     QVBoxLayout* column = centredColumn(m_content);
-    m_icon = dialogchrome::iconLabel(QStringLiteral("cloud_off"), AppTheme::current().error, 56, m_content);
+    m_icon = dialogchrome::iconLabel(QStringLiteral("cloud_off"), &ThemeColors::error, 56, m_content);
     column->addWidget(m_icon, 0, Qt::AlignHCenter);
     m_title = dialogchrome::textLabel(title, m_content, 3, 700);
     m_title->setAlignment(Qt::AlignCenter);
@@ -94,7 +94,7 @@ ActionEmptyState::ActionEmptyState(const QString& glyph, const QString& title, c
                                    const QString& actionText, QWidget* parent)
     : QWidget(parent) {
     QVBoxLayout* column = centredColumn(this);
-    m_glyph = dialogchrome::iconLabel(glyph, AppTheme::current().textMuted, kEmptyGlyph, this);
+    m_glyph = dialogchrome::iconLabel(glyph, &ThemeColors::textMuted, kEmptyGlyph, this);
     column->addWidget(m_glyph, 0, Qt::AlignHCenter);
     m_title = dialogchrome::textLabel(title, this, 3, 700);
     m_title->setAlignment(Qt::AlignCenter);
@@ -132,7 +132,6 @@ void ActionEmptyState::setMessage(const QString& message) {
     m_message->setVisible(!message.isEmpty());
 }
 
-void ActionEmptyState::setGlyph(const QString& glyph, const QColor& color) {
-    m_glyph->setPixmap(
-        AppIcons::pixmap(glyph, color, kEmptyGlyph, AppIcons::Style::Filled, devicePixelRatioF()));
+void ActionEmptyState::setGlyph(const QString& glyph, const ThemedColour& color) {
+    AppIcons::show(m_glyph, glyph, color, kEmptyGlyph);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/ThemedStyle.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -57,7 +59,7 @@ public:
     // Null without an action text.
     QPushButton* actionButton() const { return m_action; }
     // Shows `glyph` in `color` in place of the grey icon, for a state that is good news.
-    void setGlyph(const QString& glyph, const QColor& color);
+    void setGlyph(const QString& glyph, const ThemedColour& color);
 
 signals:
     void actionRequested();

@@ -28,8 +28,7 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     QVBoxLayout* column = panelLayout();
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    m_header = new DialogHeader(texts.glyph, palette().color(QPalette::Highlight), texts.title,
-                                texts.subtitle, sheet);
+    m_header = new DialogHeader(texts.glyph, &ThemeColors::primary, texts.title, texts.subtitle, sheet);
     m_header->addRefreshButton(texts.refreshToolTip);
     connect(m_header->refreshButton(), &QToolButton::clicked, this, [this] { refresh(); });
     connect(m_header->closeButton(), &QToolButton::clicked, this, &OverlayDialog::reject);
@@ -59,9 +58,8 @@ LiveListDialog::LiveListDialog(const Texts& texts, QSize size, QAbstractItemMode
     auto* footer = new QHBoxLayout;
     footer->setContentsMargins(kMargin, kGap, kMargin, kGap);
     footer->addStretch(1);
-    auto* close =
-        new QPushButton(AppIcons::icon(QStringLiteral("check"), palette().color(QPalette::ButtonText)),
-                        QStringLiteral("Close"), sheet);
+    auto* close = new QPushButton(AppIcons::icon(QStringLiteral("check"), &ThemeColors::text),
+                                  QStringLiteral("Close"), sheet);
     close->setObjectName(QStringLiteral("closeButton"));
     close->setDefault(true);
     connect(close, &QPushButton::clicked, this, &OverlayDialog::accept);

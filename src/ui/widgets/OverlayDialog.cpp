@@ -212,8 +212,8 @@ bool OverlayDialog::focusNextPrevChild(bool next) {
     return true;
 }
 
-QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconColor, const QString& title,
-                                    const QString& subtitle, bool closeButton) {
+QWidget* OverlayDialog::buildHeader(const QString& iconName, const ThemedColour& iconColor,
+                                    const QString& title, const QString& subtitle, bool closeButton) {
     auto* header = new QWidget(m_panel);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(0, 0, 0, 0);
@@ -221,10 +221,11 @@ QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconC
     auto* iconBox = new QLabel(header);
     iconBox->setFixedSize(40, 40);
     iconBox->setAlignment(Qt::AlignCenter);
-    iconBox->setStyleSheet(
-        QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::tint(iconColor)));
-    iconBox->setPixmap(
-        AppIcons::pixmap(iconName, iconColor, 22, AppIcons::Style::Filled, devicePixelRatioF()));
+    themedstyle::set(iconBox, [iconColor](const ThemeColors& theme) {
+        return QStringLiteral("background: %1; border-radius: 10px;")
+            .arg(AppTheme::tint(iconColor.in(theme)));
+    });
+    AppIcons::show(iconBox, iconName, iconColor, 22);
     row->addWidget(iconBox, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
@@ -242,8 +243,8 @@ QWidget* OverlayDialog::buildHeader(const QString& iconName, const QColor& iconC
     if (closeButton) {
         auto* close = new QToolButton(header);
         close->setObjectName(QStringLiteral("dialogCloseButton"));
-        AppThemeController::follow(close, [close] {
-            close->setIcon(AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted));
+        themedstyle::follow(close, [close](const ThemeColors&) {
+            close->setIcon(AppIcons::icon(QStringLiteral("close"), &ThemeColors::textMuted));
         });
         close->setIconSize(QSize(20, 20));
         close->setCursor(Qt::PointingHandCursor);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/PanelShadow.h"
 
 #include <QCoro/QCoroTask>
@@ -34,7 +35,7 @@ public:
     // the bottom, instead of centring it.
     void setTopAnchor(int top);
     // A header row: a tinted icon box, a title and an optional subtitle, and optionally a close button.
-    QWidget* buildHeader(const QString& iconName, const QColor& iconColor, const QString& title,
+    QWidget* buildHeader(const QString& iconName, const ThemedColour& iconColor, const QString& title,
                          const QString& subtitle, bool closeButton);
 
     void open();

@@ -12,14 +12,14 @@
 
 // ---- InitialsTile
 
-InitialsTile::InitialsTile(const QString& text, int size, int pixelSize, bool round, const QColor& fill,
-                           const QColor& ink, QWidget* parent)
+InitialsTile::InitialsTile(const QString& text, int size, int pixelSize, bool round, ThemedColour fill,
+                           ThemedColour ink, QWidget* parent)
     : QWidget(parent)
     , m_text(text)
     , m_pixelSize(pixelSize)
     , m_round(round)
-    , m_fill(fill, themerecolour::Use::Ground)
-    , m_ink(ink, themerecolour::Use::Ink) {
+    , m_fill(std::move(fill))
+    , m_ink(std::move(ink)) {
     setFixedSize(size, size);
 }
 
@@ -56,9 +56,9 @@ ClickableFrame::ClickableFrame(QWidget* parent)
     setAttribute(Qt::WA_Hover);
 }
 
-void ClickableFrame::setFill(const QColor& fill, const QColor& border, int radius) {
-    m_fill = {fill, themerecolour::Use::Ground};
-    m_border = {border, themerecolour::Use::Ground};
+void ClickableFrame::setFill(const ThemedColour& fill, const ThemedColour& border, int radius) {
+    m_fill = fill;
+    m_border = border;
     m_radius = radius;
     update();
 }
@@ -106,16 +106,15 @@ QFont uiFont(qreal pixelSize, int weight) {
     return font;
 }
 
-QLabel* glyphLabel(const QString& glyph, int size, const QColor& color, QWidget* parent, bool outlined) {
+QLabel* glyphLabel(const QString& glyph, int size, const ThemedColour& color, QWidget* parent,
+                   bool outlined) {
     auto* label = new QLabel(parent);
-    label->setPixmap(AppIcons::pixmap(glyph, color, size,
-                                      outlined ? AppIcons::Style::Outlined : AppIcons::Style::Filled,
-                                      parent ? parent->devicePixelRatioF() : 1.0));
+    AppIcons::show(label, glyph, color, size, outlined ? AppIcons::Style::Outlined : AppIcons::Style::Filled);
     label->setFixedSize(size, size);
     return label;
 }
 
-QToolButton* iconButton(const QString& glyph, int size, const QColor& color, const QString& tooltip,
+QToolButton* iconButton(const QString& glyph, int size, const ThemedColour& color, const QString& tooltip,
                         QWidget* parent) {
     auto* button = new QToolButton(parent);
     button->setIcon(AppIcons::icon(glyph, color));
@@ -131,23 +130,23 @@ namespace {
 
 // The application's sheet gives every label the page's text colour: the label's own sheet keeps its ink.
 template <typename Label>
-Label* inked(Label* label, const QString& text, qreal pixelSize, int weight, const QColor& color) {
+Label* inked(Label* label, const QString& text, qreal pixelSize, int weight, const ThemedColour& color) {
     label->setText(text);
     label->setFont(uiFont(pixelSize, weight));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
-    label->setStyleSheet(QStringLiteral("color: %1;").arg(color.name(QColor::HexArgb)));
+    themedstyle::set(label, [color](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(color.in(theme)));
+    });
     return label;
 }
 
 } // namespace
 
-QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent) {
+QLabel* textLabel(const QString& text, int pixelSize, int weight, const ThemedColour& color,
+                  QWidget* parent) {
     return inked(new QLabel(parent), text, pixelSize, weight, color);
 }
 
-ElidingLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
+ElidingLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const ThemedColour& color,
                           QWidget* parent) {
     auto* label = inked(new ElidingLabel(parent), text, pixelSize, weight, color);
     label->setToolTip(text);
@@ -156,17 +155,19 @@ ElidingLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, cons
     return label;
 }
 
-QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent) {
+QLabel* keyCap(const QString& text, const ThemedColour& ink, const ThemedColour& border, QWidget* parent) {
     auto* cap = new QLabel(text, parent);
     cap->setAlignment(Qt::AlignCenter);
     cap->setFixedHeight(18);
-    cap->setStyleSheet(QStringLiteral("color: %1; font-size: 10px; font-weight: 600; border: 1px solid %2;"
-                                      " border-radius: 4px; padding: 0 5px; background: transparent;")
-                           .arg(ink.name(QColor::HexArgb), border.name(QColor::HexArgb)));
+    themedstyle::set(cap, [ink, border](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; font-size: 10px; font-weight: 600; border: 1px solid %2;"
+                              " border-radius: 4px; padding: 0 5px; background: transparent;")
+            .arg(AppTheme::css(ink.in(theme)), AppTheme::css(border.in(theme)));
+    });
     return cap;
 }
 
-QLabel* sectionLabel(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent) {
+QLabel* sectionLabel(const QString& text, qreal pixelSize, const ThemedColour& color, QWidget* parent) {
     auto* label = textLabel(text, qRound(pixelSize), QFont::Bold, color, parent);
     QFont font = label->font();
     font.setLetterSpacing(QFont::AbsoluteSpacing, 0.9);
@@ -174,11 +175,13 @@ QLabel* sectionLabel(const QString& text, qreal pixelSize, const QColor& color, 
     return label;
 }
 
-QWidget* horizontalRule(const QColor& color, QWidget* parent) {
+QWidget* horizontalRule(const ThemedColour& color, QWidget* parent) {
     auto* line = new QWidget(parent);
     line->setFixedHeight(1);
     line->setAutoFillBackground(true);
-    line->setStyleSheet(QStringLiteral("background: %1;").arg(color.name(QColor::HexArgb)));
+    themedstyle::set(line, [color](const ThemeColors& theme) {
+        return QStringLiteral("background: %1;").arg(AppTheme::css(color.in(theme)));
+    });
     return line;
 }
 

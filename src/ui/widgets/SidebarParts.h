@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/theme/ThemeRecolour.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ElidingLabel.h"
 
 #include <QColor>
@@ -18,8 +18,8 @@ class InitialsTile final : public QWidget {
     Q_DISABLE_COPY_MOVE(InitialsTile)
 
 public:
-    InitialsTile(const QString& text, int size, int pixelSize, bool round, const QColor& fill,
-                 const QColor& ink, QWidget* parent = nullptr);
+    InitialsTile(const QString& text, int size, int pixelSize, bool round, ThemedColour fill,
+                 ThemedColour ink, QWidget* parent = nullptr);
     QString text() const { return m_text; }
     // A small chevron disc at the lower right corner (the collapsed header's expand hint).
     void setMarker(bool marker) { m_marker = marker; }
@@ -32,8 +32,8 @@ private:
     int m_pixelSize;
     bool m_round;
     bool m_marker = false;
-    themerecolour::ThemedColour m_fill;
-    themerecolour::ThemedColour m_ink;
+    ThemedColour m_fill;
+    ThemedColour m_ink;
 };
 
 // A whole-area clickable container for composite rows (header block, campus line, quick find).
@@ -43,7 +43,7 @@ class ClickableFrame final : public QWidget {
 
 public:
     explicit ClickableFrame(QWidget* parent = nullptr);
-    void setFill(const QColor& fill, const QColor& border, int radius);
+    void setFill(const ThemedColour& fill, const ThemedColour& border, int radius);
     void click() { emit clicked(); }
 
 signals:
@@ -56,8 +56,8 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    themerecolour::ThemedColour m_fill;
-    themerecolour::ThemedColour m_border;
+    ThemedColour m_fill;
+    ThemedColour m_border;
     int m_radius = 0;
     bool m_hovered = false;
 };
@@ -65,17 +65,17 @@ private:
 namespace SidebarParts {
 // The interface font at a pixel size and weight.
 QFont uiFont(qreal pixelSize, int weight);
-QLabel* glyphLabel(const QString& glyph, int size, const QColor& color, QWidget* parent,
+QLabel* glyphLabel(const QString& glyph, int size, const ThemedColour& color, QWidget* parent,
                    bool outlined = false);
-QToolButton* iconButton(const QString& glyph, int size, const QColor& color, const QString& tooltip,
+QToolButton* iconButton(const QString& glyph, int size, const ThemedColour& color, const QString& tooltip,
                         QWidget* parent);
-QLabel* textLabel(const QString& text, int pixelSize, int weight, const QColor& color, QWidget* parent);
+QLabel* textLabel(const QString& text, int pixelSize, int weight, const ThemedColour& color, QWidget* parent);
 // A text label that a tight row may shorten with "…"; its tooltip carries the whole text.
-ElidingLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const QColor& color,
+ElidingLabel* elidedLabel(const QString& text, qreal pixelSize, int weight, const ThemedColour& color,
                           QWidget* parent);
 // A small boxed key name such as "Ctrl+K".
-QLabel* keyCap(const QString& text, const QColor& ink, const QColor& border, QWidget* parent);
+QLabel* keyCap(const QString& text, const ThemedColour& ink, const ThemedColour& border, QWidget* parent);
 // Small spaced capitals for section titles.
-QLabel* sectionLabel(const QString& text, qreal pixelSize, const QColor& color, QWidget* parent);
-QWidget* horizontalRule(const QColor& color, QWidget* parent);
+QLabel* sectionLabel(const QString& text, qreal pixelSize, const ThemedColour& color, QWidget* parent);
+QWidget* horizontalRule(const ThemedColour& color, QWidget* parent);
 } // namespace SidebarParts

@@ -47,7 +47,9 @@ private slots:
     // painter is opened on an empty pixmap (which warns at every paint).
     void noSizeDrawsNothing() {
         QTest::failOnWarning(QRegularExpression(QStringLiteral("QPainter")));
-        QVERIFY(AppIcons::icon(QStringLiteral("close"), Qt::black).pixmap(QSize(0, 0)).isNull());
+        QVERIFY(AppIcons::icon(QStringLiteral("close"), ThemedColour::fixed(Qt::black))
+                    .pixmap(QSize(0, 0))
+                    .isNull());
         QVERIFY(AppIcons::appIcon().pixmap(QSize(0, 14)).isNull());
     }
 };

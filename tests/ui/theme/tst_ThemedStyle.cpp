@@ -1,3 +1,4 @@
+#include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ThemedStyle.h"
 
@@ -5,6 +6,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTest>
+#include <optional>
+#include <tuple>
 
 Q_DECLARE_METATYPE(ThemeRole)
 
@@ -16,6 +19,18 @@ QColor groundOf(QWidget& widget) {
 
 AppThemeData themeOf(bool dark) {
     return dark ? AppTheme::darkTheme() : AppTheme::lightTheme();
+}
+
+// The colour a one-colour glyph is drawn in: that of its opaque pixels.
+std::optional<QColor> inkOf(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel.alpha() == 255)
+                return pixel;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -88,6 +103,84 @@ private slots:
         AppTheme::apply({parted, AppTheme::paletteFor(parted), AppTheme::styleSheetFor(parted)});
         QCOMPARE(groundOf(card), parted.card);
         QCOMPARE(groundOf(dialog), parted.surface);
+    }
+
+    // The light theme's cards and dialogs are both white; the dark theme sets them apart. A widget
+    // styled from each, a palette written from each and a glyph drawn from each take their own
+    // role's colour after the switch, not the colour the other one's white becomes.
+    void twoRolesOfOneLightColourPartInTheDarkTheme() {
+        const ThemeColors light = AppTheme::lightColors();
+        const ThemeColors dark = AppTheme::darkColors();
+        QCOMPARE(light.card, light.surface);
+        QVERIFY(dark.card != dark.surface);
+        QFrame card;
+        QFrame dialog;
+        QLabel cardInk;
+        QLabel dialogInk;
+        for (auto [frame, ink, role] : {std::tuple{&card, &cardInk, &ThemeColors::card},
+                                        std::tuple{&dialog, &dialogInk, &ThemeColors::surface}}) {
+            frame->resize(60, 30);
+            themedstyle::set(frame, [role](const ThemeColors& theme) {
+                return QStringLiteral("QFrame { background: %1; }").arg(AppTheme::css(theme.*role));
+            });
+            themedstyle::follow(ink, [ink, role](const ThemeColors& theme) {
+                QPalette palette = ink->palette();
+                palette.setColor(QPalette::WindowText, theme.*role);
+                ink->setPalette(palette);
+            });
+        }
+        const QIcon cardGlyph = AppIcons::icon(QStringLiteral("home"), &ThemeColors::card);
+        const QIcon dialogGlyph = AppIcons::icon(QStringLiteral("home"), &ThemeColors::surface);
+        QCOMPARE(groundOf(card), groundOf(dialog));
+
+        AppTheme::apply(AppTheme::darkTheme());
+        QCOMPARE(groundOf(card), dark.card);
+        QCOMPARE(groundOf(dialog), dark.surface);
+        QCOMPARE(cardInk.palette().color(QPalette::WindowText), dark.card);
+        QCOMPARE(dialogInk.palette().color(QPalette::WindowText), dark.surface);
+        QCOMPARE(inkOf(cardGlyph.pixmap(24).toImage()), dark.card);
+        QCOMPARE(inkOf(dialogGlyph.pixmap(24).toImage()), dark.surface);
+    }
+
+    // A glyph drawn from a role, on a button or shown by a label, repaints in the role's colour of
+    // each theme; one in a colour that is no theme's keeps it.
+    void aGlyphFromARoleRepaintsInTheNewTheme() {
+        const QIcon muted = AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted);
+        const QIcon white = AppIcons::icon(QStringLiteral("search"), ThemedColour::fixed(Qt::white));
+        QLabel shown;
+        AppIcons::show(&shown, QStringLiteral("search"), &ThemeColors::primary, 24);
+        QCOMPARE(inkOf(muted.pixmap(24).toImage()), AppTheme::lightColors().textMuted);
+        QCOMPARE(inkOf(shown.pixmap().toImage()), AppTheme::lightColors().primary);
+
+        for (const bool dark : {true, false}) {
+            AppTheme::apply(themeOf(dark));
+            const ThemeColors& now = AppTheme::current();
+            QCOMPARE(inkOf(muted.pixmap(24).toImage()), now.textMuted);
+            QCOMPARE(inkOf(shown.pixmap().toImage()), now.primary);
+            QCOMPARE(inkOf(white.pixmap(24).toImage()), QColor(Qt::white));
+        }
+    }
+
+    // A hook named again takes the earlier one's place, and one whose owner is gone runs no more.
+    void aFollowedHookIsReplacedByNameAndEndsWithItsOwner() {
+        int first = 0;
+        int second = 0;
+        int unnamed = 0;
+        {
+            QLabel owner;
+            themedstyle::follow(
+                &owner, [&first](const ThemeColors&) { ++first; }, QStringLiteral("ink"));
+            themedstyle::follow(
+                &owner, [&second](const ThemeColors&) { ++second; }, QStringLiteral("ink"));
+            themedstyle::follow(&owner, [&unnamed](const ThemeColors&) { ++unnamed; });
+            AppTheme::apply(AppTheme::darkTheme());
+            QCOMPARE(first, 1);
+            QCOMPARE(second, 2);
+            QCOMPARE(unnamed, 2);
+        }
+        AppTheme::apply(AppTheme::lightTheme());
+        QCOMPARE(second, 2);
+        QCOMPARE(unnamed, 2);
     }
 
     // A sheet set since by other means is that code's: a theme change leaves it as it was set.

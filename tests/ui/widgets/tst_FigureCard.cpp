@@ -30,8 +30,8 @@ private slots:
     }
     void aWideFigureShrinksThenBreaksButIsNeverCut() {
         QFETCH(QString, room);
-        FigureCard card(QStringLiteral("Total Outstanding"), QStringLiteral("payments"), Qt::blue,
-                        FigureCard::Look{});
+        FigureCard card(QStringLiteral("Total Outstanding"), QStringLiteral("payments"),
+                        ThemedColour::fixed(Qt::blue), FigureCard::Look{});
         card.setFigure(kFigure);
         card.resize(600, 120);
         card.show();

@@ -45,12 +45,10 @@ HeaderStrip::HeaderStrip(HeaderStripHost& host, QWidget* parent)
     setObjectName(QStringLiteral("HeaderStrip"));
     setFixedHeight(46);
     build();
-    // A new mode alone changes only the theme button; new colours come with effectiveThemeChanged.
+    // A new mode alone changes only the theme button; new colours come with the theme applied.
     connect(&AppThemeController::notifier(), &AppThemeController::themeModeChanged, this,
             [this] { refreshTheme(); });
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            [this] { refresh(); });
-    refresh();
+    themedstyle::follow(this, [this](const ThemeColors&) { refresh(); });
 }
 
 HeaderStrip::HeaderStrip(std::unique_ptr<HeaderStripHost> host, QWidget* parent)
@@ -63,7 +61,7 @@ HeaderStrip::~HeaderStrip() = default;
 QToolButton* HeaderStrip::iconButton(const QString& name, const QString& glyph, const QString& tooltip) {
     auto* button = new QToolButton(this);
     button->setObjectName(name);
-    button->setIcon(AppIcons::icon(glyph, AppTheme::current().textMuted));
+    button->setIcon(AppIcons::icon(glyph, &ThemeColors::textMuted));
     button->setIconSize(QSize(19, 19));
     button->setFixedSize(32, 32);
     button->setAutoRaise(true);
@@ -277,7 +275,7 @@ void HeaderStrip::refresh() {
     QColor chipGround = theme.primary;
     if (!platformView)
         chipGround.setAlpha(28);
-    chip->setFill(chipGround, theme.primary, 8);
+    chip->setFill(ThemedColour::fixed(chipGround), &ThemeColors::primary, 8);
     const QColor chipInk = readableink::on(platformView ? theme.onPrimary : theme.primary,
                                            readableink::over(chipGround, theme.appBar));
     chip->setProperty("highlighted", platformView);
@@ -311,7 +309,7 @@ void HeaderStrip::refresh() {
         auto* frame = static_cast<ClickableFrame*>(part(name));
         QColor ground = theme.primary;
         ground.setAlpha(theme.dark ? 30 : 16);
-        frame->setFill(ground, theme.divider, 8);
+        frame->setFill(ThemedColour::fixed(ground), &ThemeColors::divider, 8);
         auto* icon = static_cast<QLabel*>(part(name + QStringLiteral("Icon")));
         const QString glyph = name == QLatin1String("school") ? QStringLiteral("school")
                                                               : HeaderRules::campusNameGlyph(campusName);
@@ -324,7 +322,8 @@ void HeaderStrip::refresh() {
 
     // Search box.
     auto* searchBox = static_cast<ClickableFrame*>(part(QStringLiteral("searchBox")));
-    searchBox->setFill(theme.dark ? QColor(255, 255, 255, 12) : QColor(Qt::white), theme.divider, 8);
+    searchBox->setFill(ThemedColour::perTheme(Qt::white, QColor(255, 255, 255, 12)), &ThemeColors::divider,
+                       8);
     static_cast<QLabel*>(part(QStringLiteral("searchBoxIcon")))
         ->setPixmap(
             AppIcons::pixmap(QStringLiteral("search"), theme.textMuted, 16, AppIcons::Style::Filled, ratio));
@@ -336,7 +335,7 @@ void HeaderStrip::refresh() {
 
     // Quick actions.
     auto* quickMenu = static_cast<ClickableFrame*>(part(QStringLiteral("quickMenu")));
-    quickMenu->setFill(QColor(Qt::transparent), theme.divider, 8);
+    quickMenu->setFill(ThemedColour::fixed(Qt::transparent), &ThemeColors::divider, 8);
     static_cast<QLabel*>(part(QStringLiteral("quickMenuIcon")))
         ->setPixmap(
             AppIcons::pixmap(QStringLiteral("apps"), theme.primary, 16, AppIcons::Style::Filled, ratio));
@@ -359,7 +358,7 @@ void HeaderStrip::refresh() {
          {QStringLiteral("bell"), QStringLiteral("help"), QStringLiteral("settings"), QStringLiteral("about"),
           QStringLiteral("signOut"), QStringLiteral("searchIcon")}) {
         auto* button = static_cast<QToolButton*>(part(name));
-        button->setIcon(AppIcons::icon(button->property("glyph").toString(), theme.textMuted));
+        button->setIcon(AppIcons::icon(button->property("glyph").toString(), &ThemeColors::textMuted));
     }
     refreshTheme();
 
@@ -379,8 +378,8 @@ void HeaderStrip::refresh() {
 
 void HeaderStrip::refreshTheme() {
     auto* theme = static_cast<QToolButton*>(part(QStringLiteral("theme")));
-    const QColor colour = AppThemeController::isDarkMode() ? kHighlightAmber : AppTheme::current().textMuted;
-    theme->setIcon(AppThemeController::currentThemeIcon(colour));
+    theme->setIcon(AppThemeController::currentThemeIcon(
+        AppThemeController::isDarkMode() ? ThemedColour::fixed(kHighlightAmber) : &ThemeColors::textMuted));
     theme->setProperty("glyph", AppThemeController::currentThemeIconName());
     theme->setToolTip(QStringLiteral("Theme: ") + AppThemeController::currentThemeLabel() +
                       QStringLiteral(" (Click to toggle)"));
@@ -392,7 +391,6 @@ void HeaderStrip::rebuildQuickActions() {
         delete item->widget();
         delete item;
     }
-    const ThemeColors& theme = AppTheme::current();
     for (const QuickAction& action : m_quickActions) {
         auto* button = new QToolButton(m_quickRow);
         button->setObjectName(QStringLiteral("quickButton"));
@@ -402,17 +400,23 @@ void HeaderStrip::rebuildQuickActions() {
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         button->setAutoRaise(true);
         button->setCursor(Qt::PointingHandCursor);
-        const QColor ink =
-            readableink::on(action.highlighted ? kHighlightAmber : theme.primary, theme.appBar);
+        const bool highlighted = action.highlighted;
+        const auto inkIn = [highlighted](const ThemeColors& theme) {
+            return readableink::on(highlighted ? kHighlightAmber : theme.primary, theme.appBar);
+        };
         const QString glyph = action.value == HeaderRules::kAuditValue      ? QStringLiteral("policy")
                               : action.highlighted                          ? QStringLiteral("fact_check")
                               : action.value == QLatin1String("/staff")     ? QStringLiteral("badge")
                               : action.value == QLatin1String("/timetable") ? QStringLiteral("schedule")
                                                                             : QStringLiteral("class");
-        button->setIcon(AppIcons::icon(glyph, ink));
-        button->setStyleSheet(
-            QStringLiteral("QToolButton { color: %1; font-size: 12px; font-weight: %2; }")
-                .arg(ink.name(), action.highlighted ? QStringLiteral("700") : QStringLiteral("600")));
+        // The ink is made to read on the strip, so it is worked out again in each theme.
+        themedstyle::follow(button, [button, glyph, inkIn](const ThemeColors& theme) {
+            button->setIcon(AppIcons::icon(glyph, ThemedColour::fixed(inkIn(theme))));
+        });
+        themedstyle::set(button, [inkIn, highlighted](const ThemeColors& theme) {
+            return QStringLiteral("QToolButton { color: %1; font-size: 12px; font-weight: %2; }")
+                .arg(inkIn(theme).name(), highlighted ? QStringLiteral("700") : QStringLiteral("600"));
+        });
         const QString value = action.value;
         connect(button, &QToolButton::clicked, this, [this, value] { chooseQuickAction(value); });
         m_quickRowLayout->addWidget(button);
@@ -563,7 +567,8 @@ SwitcherMenu* HeaderStrip::openQuickActionsMenu() {
         row.title = action.menuText;
         row.height = 36;
         if (action.highlighted) {
-            row.titleColor = readableink::on(kHighlightAmber, AppTheme::current().surface);
+            row.titleColor =
+                ThemedColour::fixed(readableink::on(kHighlightAmber, AppTheme::current().surface));
             row.bold = true;
         }
         menu->addRow(row);

@@ -31,7 +31,7 @@ SwitcherMenu::SwitcherMenu(QWidget* parent)
 }
 
 void SwitcherMenu::addHeading(const QString& text, int height) {
-    auto* label = SidebarParts::sectionLabel(text, 10.5, AppTheme::current().textMuted, this);
+    auto* label = SidebarParts::sectionLabel(text, 10.5, &ThemeColors::textMuted, this);
     label->setFixedHeight(height);
     label->setContentsMargins(10, 0, 10, 0);
     m_layout->addWidget(label);
@@ -40,13 +40,12 @@ void SwitcherMenu::addHeading(const QString& text, int height) {
 
 void SwitcherMenu::addDivider() {
     m_layout->addSpacing(4);
-    m_layout->addWidget(SidebarParts::horizontalRule(AppTheme::current().divider, this));
+    m_layout->addWidget(SidebarParts::horizontalRule(&ThemeColors::divider, this));
     m_layout->addSpacing(4);
 }
 
 void SwitcherMenu::addRow(const Row& row) {
-    const ThemeColors& theme = AppTheme::current();
-    const QColor accent = theme.primary;
+    const ThemeRole accent = &ThemeColors::primary;
     auto* frame = new ClickableFrame(this);
     frame->setObjectName(QStringLiteral("menuRow"));
     frame->setProperty("value", row.value);
@@ -56,16 +55,18 @@ void SwitcherMenu::addRow(const Row& row) {
     layout->setContentsMargins(10, 0, 10, 0);
     layout->setSpacing(10);
     if (!row.initial.isEmpty()) {
-        layout->addWidget(new InitialsTile(row.initial, 26, 12, true,
-                                           row.current ? accent : theme.primaryContainer,
-                                           row.current ? theme.onPrimary : theme.onPrimaryContainer, frame));
+        layout->addWidget(new InitialsTile(
+            row.initial, 26, 12, true, row.current ? accent : &ThemeColors::primaryContainer,
+            row.current ? &ThemeColors::onPrimary : &ThemeColors::onPrimaryContainer, frame));
     } else if (!row.glyph.isEmpty()) {
         layout->addWidget(
-            SidebarParts::glyphLabel(row.glyph, 18, row.current ? accent : theme.textMuted, frame));
+            SidebarParts::glyphLabel(row.glyph, 18, row.current ? accent : &ThemeColors::textMuted, frame));
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(0);
-    const QColor titleColor = row.current ? accent : (row.titleColor.isValid() ? row.titleColor : theme.text);
+    const ThemedColour titleColor = row.current                ? ThemedColour(accent)
+                                    : row.titleColor.isValid() ? row.titleColor
+                                                               : ThemedColour(&ThemeColors::text);
     // As wide as the name needs, up to the room the menu has where it opens; only beyond that is it
     // shortened, with the whole name in its tooltip.
     auto* title = SidebarParts::elidedLabel(
@@ -74,12 +75,13 @@ void SwitcherMenu::addRow(const Row& row) {
     title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     texts->addWidget(title);
     if (!row.subtitle.isEmpty())
-        texts->addWidget(SidebarParts::textLabel(row.subtitle, 11, QFont::Normal, theme.textMuted, frame));
+        texts->addWidget(
+            SidebarParts::textLabel(row.subtitle, 11, QFont::Normal, &ThemeColors::textMuted, frame));
     layout->addLayout(texts, 1);
     if (row.current)
         layout->addWidget(SidebarParts::glyphLabel(QStringLiteral("check"), 16, accent, frame));
     else if (!row.trailingGlyph.isEmpty())
-        layout->addWidget(SidebarParts::glyphLabel(row.trailingGlyph, 14, theme.textMuted, frame));
+        layout->addWidget(SidebarParts::glyphLabel(row.trailingGlyph, 14, &ThemeColors::textMuted, frame));
     if (row.selectable) {
         const QString value = row.value;
         connect(frame, &ClickableFrame::clicked, this, [this, value] { choose(value); });

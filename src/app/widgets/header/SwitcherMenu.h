@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/theme/ThemedStyle.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QList>
@@ -23,7 +25,7 @@ public:
         QString trailingGlyph;
         int height = 40;
         bool current = false;
-        QColor titleColor; // invalid: the theme's text colour
+        ThemedColour titleColor; // invalid: the theme's text colour
         bool bold = false;
         bool selectable = true; // false: shown for information, a click does nothing
     };

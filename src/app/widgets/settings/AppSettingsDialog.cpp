@@ -12,6 +12,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QEvent>
@@ -61,7 +62,7 @@ QLabel* glyph(const QString& name, const QColor& colour, int size, QWidget* pare
     auto* l = new QLabel(parent);
     l->setFixedSize(size, size);
     l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    AppThemeController::follow(l, [l, name, colour, size] {
+    themedstyle::follow(l, [l, name, colour, size](const ThemeColors&) {
         const QColor ink = colour.isValid() ? colour : AppTheme::current().textMuted;
         l->setPixmap(AppIcons::pixmap(name, ink, size, AppIcons::Style::Filled, l->devicePixelRatioF()));
     });
@@ -120,7 +121,7 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
     panelLayout()->setSpacing(0);
 
     QWidget* header = buildHeader(
-        QStringLiteral("settings"), kBrandBlue, QStringLiteral("Application Settings"),
+        QStringLiteral("settings"), ThemedColour::fixed(kBrandBlue), QStringLiteral("Application Settings"),
         QStringLiteral("Customize appearance theme, cloud gateway, and desktop environment"), true);
     header->setContentsMargins(24, 0, 24, 12);
     if (auto* close = header->findChild<QWidget*>(QStringLiteral("dialogCloseButton")))
@@ -139,12 +140,12 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
     m_tabs->addTab(QStringLiteral("Cloud Gateway"));
     // "&&" shows one ampersand; a single one would become a mnemonic.
     m_tabs->addTab(QStringLiteral("System && Security"));
-    AppThemeController::follow(m_tabs, [tabs = m_tabs] {
+    themedstyle::follow(m_tabs, [tabs = m_tabs](const ThemeColors&) {
         const ThemeColors& theme = AppTheme::current();
         const QStringList glyphs{QStringLiteral("palette"), QStringLiteral("cloud"),
                                  QStringLiteral("shield")};
         for (int i = 0; i < glyphs.size(); ++i)
-            tabs->setTabIcon(i, AppIcons::icon(glyphs.at(i), theme.textMuted));
+            tabs->setTabIcon(i, AppIcons::icon(glyphs.at(i), &ThemeColors::textMuted));
         tabs->setStyleSheet(
             QStringLiteral("QTabBar::tab { color: %1; padding: 10px 16px; border: none; "
                            "border-bottom: 2.5px solid transparent; background: transparent; }"
@@ -186,9 +187,7 @@ AppSettingsDialog::AppSettingsDialog(QWidget* context)
 
     connect(&AppThemeController::notifier(), &AppThemeController::themeModeChanged, this,
             [this] { refreshTheme(); });
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            [this] { refreshTheme(); });
-    refreshTheme();
+    themedstyle::follow(this, [this](const ThemeColors&) { refreshTheme(); });
     m_presetList->setSelectedUrl(m_selectedServerUrl);
     loadSavedServerUrl();
 }
@@ -341,7 +340,7 @@ QWidget* AppSettingsDialog::buildSystemPage() {
         auto* value = label(info.value, QStringLiteral("font-weight: 600;"), page);
         value->setObjectName(QStringLiteral("infoValue"));
         if (info.colour.isValid()) {
-            AppThemeController::follow(value, [value, colour = info.colour] {
+            themedstyle::follow(value, [value, colour = info.colour](const ThemeColors&) {
                 value->setStyleSheet(
                     QStringLiteral("color: %1; font-weight: 600; background: transparent; border: none;")
                         .arg(AppTheme::css(readableink::on(colour, AppTheme::current().surface))));
@@ -354,7 +353,7 @@ QWidget* AppSettingsDialog::buildSystemPage() {
 
     auto* box = new QFrame(page);
     box->setObjectName(QStringLiteral("updateBox"));
-    AppThemeController::follow(box, [box] {
+    themedstyle::follow(box, [box](const ThemeColors&) {
         box->setStyleSheet(
             QStringLiteral("#updateBox { background: %1; border: 1px solid %2; border-radius: 12px; }")
                 .arg(AppTheme::current().dark ? QStringLiteral("#1E293B") : QStringLiteral("#F8FAFC"),
@@ -371,7 +370,7 @@ QWidget* AppSettingsDialog::buildSystemPage() {
     boxRow->addLayout(texts, 1);
     m_updateButton = new QPushButton(QStringLiteral("Check for Updates"), box);
     m_updateButton->setObjectName(QStringLiteral("checkUpdatesButton"));
-    m_updateButton->setIcon(AppIcons::icon(QStringLiteral("refresh"), Qt::white));
+    m_updateButton->setIcon(AppIcons::icon(QStringLiteral("refresh"), ThemedColour::fixed(Qt::white)));
     m_updateButton->setCursor(Qt::PointingHandCursor);
     m_updateButton->setStyleSheet(QStringLiteral("QPushButton { color: white; background: %1; border: none; "
                                                  "border-radius: 8px; padding: 8px 14px; font-weight: 600; }")

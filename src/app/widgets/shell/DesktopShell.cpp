@@ -376,7 +376,6 @@ QWidget* DesktopShell::buildNarrowFrame() {
 }
 
 QWidget* DesktopShell::buildAppBar(QWidget* parent) {
-    const ThemeColors& theme = AppTheme::current();
     auto* bar = new QWidget(parent);
     bar->setObjectName(QStringLiteral("appBar"));
     bar->setAttribute(Qt::WA_StyledBackground);
@@ -391,7 +390,7 @@ QWidget* DesktopShell::buildAppBar(QWidget* parent) {
     const auto button = [&](const QString& name, const QString& glyph, const QString& tooltip) {
         auto* b = new QToolButton(bar);
         b->setObjectName(name);
-        b->setIcon(AppIcons::icon(glyph, theme.text));
+        b->setIcon(AppIcons::icon(glyph, &ThemeColors::text));
         b->setIconSize(QSize(22, 22));
         b->setFixedSize(40, 40);
         b->setToolTip(tooltip);

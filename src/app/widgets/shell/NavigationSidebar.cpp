@@ -41,14 +41,14 @@ void NavigationSidebar::setColumn(QWidget* header, QWidget* block, QWidget* entr
     layout->setSpacing(0);
     header->setParent(column);
     layout->addWidget(header);
-    layout->addWidget(horizontalRule(colors().border, column));
+    layout->addWidget(horizontalRule(ThemedColour::fixed(colors().border), column));
     if (block) {
         block->setParent(column);
         layout->addWidget(block);
     }
     entries->setParent(column);
     layout->addWidget(entries, 1);
-    layout->addWidget(horizontalRule(colors().border, column));
+    layout->addWidget(horizontalRule(ThemedColour::fixed(colors().border), column));
     footer->setParent(column);
     layout->addWidget(footer);
     setContent(column);
@@ -91,7 +91,8 @@ ClickableFrame* NavigationSidebar::expandButton(const QString& initials, int siz
     auto* button = new ClickableFrame(parent);
     button->setFixedSize(size, size);
     button->setToolTip(tooltip);
-    auto* tile = new InitialsTile(initials, size, pixelSize, false, fill, Qt::white, button);
+    auto* tile = new InitialsTile(initials, size, pixelSize, false, ThemedColour::fixed(fill),
+                                  ThemedColour::fixed(Qt::white), button);
     tile->setMarker(true);
     tile->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(button, &ClickableFrame::clicked, this, [this, canToggle] {
@@ -106,7 +107,8 @@ void NavigationSidebar::addCollapseButton(const QString& tooltip, bool canToggle
                                           QWidget* parent) {
     if (!canToggle)
         return;
-    auto* collapse = iconButton(QStringLiteral("chevron_left"), 18, colors().muted, tooltip, parent);
+    auto* collapse =
+        iconButton(QStringLiteral("chevron_left"), 18, ThemedColour::fixed(colors().muted), tooltip, parent);
     collapse->setFixedSize(24, 24); // compact, so the title keeps its room
     connect(collapse, &QToolButton::clicked, this, &NavigationSidebar::toggleCollapseRequested);
     remember(QStringLiteral("collapse"), collapse);
@@ -115,7 +117,7 @@ void NavigationSidebar::addCollapseButton(const QString& tooltip, bool canToggle
 
 QToolButton* NavigationSidebar::commandButton(const QString& glyph, int size, const QString& tooltip,
                                               const QString& name, ShellCommand::Kind kind, QWidget* parent) {
-    auto* button = iconButton(glyph, size, colors().muted, tooltip, parent);
+    auto* button = iconButton(glyph, size, ThemedColour::fixed(colors().muted), tooltip, parent);
     connect(button, &QToolButton::clicked, this,
             [this, kind] { emit commandRequested(ShellCommand::of(kind)); });
     remember(name, button);
@@ -137,7 +139,7 @@ QWidget* NavigationSidebar::tenantPanel(const QString& title, qreal titleSize, c
     layout->setSpacing(4);
     auto* labels = new QHBoxLayout;
     labels->setSpacing(4);
-    QLabel* label = sectionLabel(QStringLiteral("TENANT CONTEXT"), 9, c.muted, panel);
+    QLabel* label = sectionLabel(QStringLiteral("TENANT CONTEXT"), 9, ThemedColour::fixed(c.muted), panel);
     QFont tight = label->font();
     tight.setLetterSpacing(QFont::AbsoluteSpacing, 0.4);
     label->setFont(tight);
@@ -163,9 +165,10 @@ QWidget* NavigationSidebar::tenantPanel(const QString& title, qreal titleSize, c
     auto* rowLayout = new QHBoxLayout(row);
     rowLayout->setContentsMargins(2, 0, 0, 0);
     rowLayout->setSpacing(6);
-    rowLayout->addWidget(glyphLabel(QStringLiteral("apartment"), 15, c.accent, row));
-    rowLayout->addWidget(elidedLabel(title, titleSize, QFont::DemiBold, c.text, row), 1);
-    rowLayout->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, row));
+    rowLayout->addWidget(glyphLabel(QStringLiteral("apartment"), 15, ThemedColour::fixed(c.accent), row));
+    rowLayout->addWidget(elidedLabel(title, titleSize, QFont::DemiBold, ThemedColour::fixed(c.text), row), 1);
+    rowLayout->addWidget(
+        glyphLabel(QStringLiteral("arrow_drop_down"), 16, ThemedColour::fixed(c.muted), row));
     connect(row, &ClickableFrame::clicked, this,
             [this, rowKind] { emit commandRequested(ShellCommand::of(rowKind)); });
     remember(rowName, row);

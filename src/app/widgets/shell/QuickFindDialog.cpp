@@ -30,7 +30,6 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     : OverlayDialog(anchor, kQuickFindWidth + 2 * kPanelMargin)
     , m_onChosen(std::move(onChosen)) {
     setObjectName(QStringLiteral("QuickFindDialog"));
-    const ThemeColors& theme = AppTheme::current();
     themedstyle::set(panel(), [](const ThemeColors& theme) {
         return QStringLiteral(
                    "#OverlayDialogPanel { background: %1; border: 1px solid %2; border-radius: 16px; }"
@@ -60,7 +59,7 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     m_search = new QLineEdit(body);
     m_search->setObjectName(QStringLiteral("quickFindBox"));
     m_search->setPlaceholderText(QStringLiteral("Search modules, students, classes, settings..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                         QLineEdit::LeadingPosition);
     connect(m_search, &QLineEdit::returnPressed, this,
             [this] { choose(QuickFindRules::commandForQuery(m_search->text())); });
@@ -69,7 +68,7 @@ QuickFindDialog::QuickFindDialog(QWidget* anchor, std::function<void(const Shell
     auto* chips = new QWidget(body);
     auto* flow = new FlowLayout(chips, 8);
     for (const QuickFindRules::Chip& chip : QuickFindRules::chips()) {
-        auto* button = new QPushButton(AppIcons::icon(chip.glyph, theme.primary),
+        auto* button = new QPushButton(AppIcons::icon(chip.glyph, &ThemeColors::primary),
                                        withLiteralAmpersands(chip.label), chips);
         button->setObjectName(QStringLiteral("chip"));
         button->setStyleSheet(

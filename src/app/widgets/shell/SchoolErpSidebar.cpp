@@ -85,7 +85,8 @@ QWidget* SchoolErpSidebar::buildHeader() {
 
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(10);
-    row->addWidget(new InitialsTile(initials, 38, 14, false, kInitialsFill, Qt::white, header));
+    row->addWidget(new InitialsTile(initials, 38, 14, false, ThemedColour::fixed(kInitialsFill),
+                                    ThemedColour::fixed(Qt::white), header));
     auto* block = new ClickableFrame(header);
     block->setToolTip(QStringLiteral("Switch school"));
     auto* text = new QVBoxLayout(block);
@@ -94,11 +95,12 @@ QWidget* SchoolErpSidebar::buildHeader() {
     text->addStretch(1);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(2);
-    titleRow->addWidget(elidedLabel(title, 13, QFont::Bold, c.text, block), 1);
-    titleRow->addWidget(glyphLabel(QStringLiteral("arrow_drop_down"), 16, c.muted, block));
+    titleRow->addWidget(elidedLabel(title, 13, QFont::Bold, ThemedColour::fixed(c.text), block), 1);
+    titleRow->addWidget(
+        glyphLabel(QStringLiteral("arrow_drop_down"), 16, ThemedColour::fixed(c.muted), block));
     text->addLayout(titleRow);
-    text->addWidget(
-        elidedLabel(QStringLiteral("Official Portal · Click to switch"), 10, QFont::Normal, c.muted, block));
+    text->addWidget(elidedLabel(QStringLiteral("Official Portal · Click to switch"), 10, QFont::Normal,
+                                ThemedColour::fixed(c.muted), block));
     text->addStretch(1);
     connect(block, &ClickableFrame::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::TenantsDirectory)); });
@@ -118,17 +120,18 @@ QWidget* SchoolErpSidebar::buildContext() {
 
     if (superAdmin) {
         auto* platform = new ClickableFrame(block);
-        platform->setFill(AppTheme::withAlpha(kPlatformIndigo, 24), AppTheme::withAlpha(kPlatformIndigo, 70),
-                          8);
+        platform->setFill(ThemedColour::fixed(AppTheme::withAlpha(kPlatformIndigo, 24)),
+                          ThemedColour::fixed(AppTheme::withAlpha(kPlatformIndigo, 70)), 8);
         platform->setFixedHeight(34);
         auto* row = new QHBoxLayout(platform);
         row->setContentsMargins(8, 0, 8, 0);
         row->setSpacing(5);
         const QColor ink = c.dark ? kPlatformIndigo.lighter(150) : kPlatformIndigo;
-        row->addWidget(glyphLabel(QStringLiteral("arrow_back"), 15, ink, platform));
-        row->addWidget(
-            elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 10.5, QFont::Bold, ink, platform), 1);
-        row->addWidget(glyphLabel(QStringLiteral("shield"), 15, ink, platform));
+        row->addWidget(glyphLabel(QStringLiteral("arrow_back"), 15, ThemedColour::fixed(ink), platform));
+        row->addWidget(elidedLabel(QStringLiteral("Main Menu (Platform Admin)"), 10.5, QFont::Bold,
+                                   ThemedColour::fixed(ink), platform),
+                       1);
+        row->addWidget(glyphLabel(QStringLiteral("shield"), 15, ThemedColour::fixed(ink), platform));
         connect(platform, &ClickableFrame::clicked, this,
                 [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::EnterPlatformView)); });
         remember(QStringLiteral("platformMenu"), platform);
@@ -140,15 +143,17 @@ QWidget* SchoolErpSidebar::buildContext() {
                                   QStringLiteral("Select campus / branch"), block));
 
     auto* find = new ClickableFrame(block);
-    find->setFill(c.panel, c.border, 8);
+    find->setFill(ThemedColour::fixed(c.panel), ThemedColour::fixed(c.border), 8);
     find->setFixedHeight(34);
     auto* findRow = new QHBoxLayout(find);
     findRow->setContentsMargins(10, 0, 8, 0);
     findRow->setSpacing(8);
-    findRow->addWidget(glyphLabel(QStringLiteral("search"), 16, c.muted, find));
-    findRow->addWidget(textLabel(QStringLiteral("Quick find option..."), 12, QFont::Normal, c.muted, find),
+    findRow->addWidget(glyphLabel(QStringLiteral("search"), 16, ThemedColour::fixed(c.muted), find));
+    findRow->addWidget(textLabel(QStringLiteral("Quick find option..."), 12, QFont::Normal,
+                                 ThemedColour::fixed(c.muted), find),
                        1);
-    findRow->addWidget(keyCap(QStringLiteral("Ctrl+K"), c.muted, c.border, find));
+    findRow->addWidget(
+        keyCap(QStringLiteral("Ctrl+K"), ThemedColour::fixed(c.muted), ThemedColour::fixed(c.border), find));
     connect(find, &ClickableFrame::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::QuickFind)); });
     remember(QStringLiteral("quickFind"), find);
@@ -173,7 +178,7 @@ QWidget* SchoolErpSidebar::buildEntries() {
         if (collapsed)
             return;
         layout->addWidget(spacerWidget(10, list));
-        auto* label = sectionLabel(title, 9, c.muted, list);
+        auto* label = sectionLabel(title, 9, ThemedColour::fixed(c.muted), list);
         label->setContentsMargins(10, 0, 0, 4);
         layout->addWidget(label);
     };
@@ -185,10 +190,11 @@ QWidget* SchoolErpSidebar::buildEntries() {
             header->setFixedHeight(30);
             auto* row = new QHBoxLayout(header);
             row->setContentsMargins(10, 6, 6, 0);
-            row->addWidget(sectionLabel(QStringLiteral("PLATFORM ADMIN"), 9, c.muted, header), 1);
+            row->addWidget(
+                sectionLabel(QStringLiteral("PLATFORM ADMIN"), 9, ThemedColour::fixed(c.muted), header), 1);
             row->addWidget(glyphLabel(m_platformSectionExpanded ? QStringLiteral("keyboard_arrow_up")
                                                                 : QStringLiteral("keyboard_arrow_down"),
-                                      16, c.muted, header));
+                                      16, ThemedColour::fixed(c.muted), header));
             connect(header, &ClickableFrame::clicked, this, [this] {
                 m_platformSectionExpanded = !m_platformSectionExpanded;
                 rebuild();
@@ -220,18 +226,20 @@ QWidget* SchoolErpSidebar::buildFooter() {
     auto* row = new QHBoxLayout(footer);
     if (m_inputs.isCollapsed) {
         row->setContentsMargins(8, 10, 8, 10);
-        auto* avatar = new InitialsTile(initials, 34, 11, true, kInitialsFill, Qt::white, footer);
+        auto* avatar = new InitialsTile(initials, 34, 11, true, ThemedColour::fixed(kInitialsFill),
+                                        ThemedColour::fixed(Qt::white), footer);
         avatar->setToolTip(name + QLatin1Char('\n') + email);
         row->addWidget(avatar, 0, Qt::AlignCenter);
         return footer;
     }
     row->setContentsMargins(12, 10, 8, 10);
     row->setSpacing(8);
-    row->addWidget(new InitialsTile(initials, 32, 11, true, kInitialsFill, Qt::white, footer));
+    row->addWidget(new InitialsTile(initials, 32, 11, true, ThemedColour::fixed(kInitialsFill),
+                                    ThemedColour::fixed(Qt::white), footer));
     auto* text = new QVBoxLayout;
     text->setSpacing(0);
-    text->addWidget(elidedLabel(name, 12, QFont::DemiBold, c.text, footer));
-    text->addWidget(elidedLabel(email, 10, QFont::Normal, c.muted, footer));
+    text->addWidget(elidedLabel(name, 12, QFont::DemiBold, ThemedColour::fixed(c.text), footer));
+    text->addWidget(elidedLabel(email, 10, QFont::Normal, ThemedColour::fixed(c.muted), footer));
     row->addLayout(text, 1);
     auto* settings = commandButton(QStringLiteral("settings"), 17, QStringLiteral("Settings"),
                                    QStringLiteral("settings"), ShellCommand::Kind::Settings, footer);

@@ -11,7 +11,8 @@
 class QPropertyAnimation;
 class QTimer;
 
-// Colours of a sidebar, taken from the current theme and the sidebar's accent.
+// Colours of a sidebar, taken from the current theme and the sidebar's accent. A sidebar is built again
+// at each theme change, so the parts it builds keep these as they are.
 struct SidebarColors {
     bool dark = false;
     QColor background;

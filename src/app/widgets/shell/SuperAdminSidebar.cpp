@@ -67,7 +67,7 @@ QWidget* SuperAdminSidebar::buildHeader() {
         row->setContentsMargins(10, 0, 10, 0);
         ClickableFrame* button = expandButton(QString(), 38, 12, accent(), QStringLiteral("Expand Sidebar"),
                                               m_inputs.canToggleCollapse, header);
-        auto* shield = glyphLabel(QStringLiteral("shield"), 20, Qt::white, button);
+        auto* shield = glyphLabel(QStringLiteral("shield"), 20, ThemedColour::fixed(Qt::white), button);
         shield->move(9, 9);
         shield->setAttribute(Qt::WA_TransparentForMouseEvents);
         row->addWidget(button, 0, Qt::AlignCenter);
@@ -75,16 +75,18 @@ QWidget* SuperAdminSidebar::buildHeader() {
     }
     row->setContentsMargins(14, 0, 14, 0);
     row->setSpacing(10);
-    auto* tile = new InitialsTile(QString(), 36, 12, false, accent(), Qt::white, header);
-    auto* shield = glyphLabel(QStringLiteral("shield"), 20, Qt::white, tile);
+    auto* tile = new InitialsTile(QString(), 36, 12, false, ThemedColour::fixed(accent()),
+                                  ThemedColour::fixed(Qt::white), header);
+    auto* shield = glyphLabel(QStringLiteral("shield"), 20, ThemedColour::fixed(Qt::white), tile);
     shield->move(8, 8);
     row->addWidget(tile);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
     text->addStretch(1);
-    text->addWidget(elidedLabel(QStringLiteral("Vantora"), 14, QFont::Bold, c.text, header));
     text->addWidget(
-        elidedLabel(QStringLiteral("Platform Administration"), 10.5, QFont::Normal, c.muted, header));
+        elidedLabel(QStringLiteral("Vantora"), 14, QFont::Bold, ThemedColour::fixed(c.text), header));
+    text->addWidget(elidedLabel(QStringLiteral("Platform Administration"), 10.5, QFont::Normal,
+                                ThemedColour::fixed(c.muted), header));
     text->addStretch(1);
     row->addLayout(text, 1);
     addCollapseButton(QStringLiteral("Collapse Sidebar"), m_inputs.canToggleCollapse, row, header);
@@ -106,11 +108,12 @@ QWidget* SuperAdminSidebar::buildEntries() {
     if (collapsed) {
         auto* swap = new ClickableFrame(list);
         swap->setFixedHeight(38);
-        swap->setFill(c.panel, c.border, 8);
+        swap->setFill(ThemedColour::fixed(c.panel), ThemedColour::fixed(c.border), 8);
         swap->setToolTip(QStringLiteral("Switch Active School\n(Current: %1)").arg(school));
         auto* row = new QHBoxLayout(swap);
         row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(glyphLabel(QStringLiteral("swap_horiz"), 18, accent(), swap), 0, Qt::AlignCenter);
+        row->addWidget(glyphLabel(QStringLiteral("swap_horiz"), 18, ThemedColour::fixed(accent()), swap), 0,
+                       Qt::AlignCenter);
         connect(swap, &ClickableFrame::clicked, this, openTenants);
         remember(QStringLiteral("switchSchool"), swap);
         layout->addWidget(swap);
@@ -125,20 +128,24 @@ QWidget* SuperAdminSidebar::buildEntries() {
     // The way back to the school view.
     auto* back = new ClickableFrame(list);
     const readableink::Tinted schoolView = readableink::tinted(kSuperAdminGreen, c.background, 26);
-    back->setFill(schoolView.ground, AppTheme::withAlpha(kSuperAdminGreen, 80), 8);
+    back->setFill(ThemedColour::fixed(schoolView.ground),
+                  ThemedColour::fixed(AppTheme::withAlpha(kSuperAdminGreen, 80)), 8);
     back->setFixedHeight(collapsed ? 38 : 36);
     auto* backRow = new QHBoxLayout(back);
     const QColor green = schoolView.ink;
     if (collapsed) {
         backRow->setContentsMargins(0, 0, 0, 0);
-        backRow->addWidget(glyphLabel(QStringLiteral("domain"), 18, green, back), 0, Qt::AlignCenter);
+        backRow->addWidget(glyphLabel(QStringLiteral("domain"), 18, ThemedColour::fixed(green), back), 0,
+                           Qt::AlignCenter);
         back->setToolTip(QStringLiteral("Switch to School ERP Dashboard"));
     } else {
         backRow->setContentsMargins(10, 0, 10, 0);
         backRow->setSpacing(8);
-        backRow->addWidget(glyphLabel(QStringLiteral("domain"), 16, green, back));
-        backRow->addWidget(textLabel(QStringLiteral("School Dashboard"), 12, QFont::Bold, green, back), 1);
-        backRow->addWidget(glyphLabel(QStringLiteral("arrow_forward"), 14, green, back));
+        backRow->addWidget(glyphLabel(QStringLiteral("domain"), 16, ThemedColour::fixed(green), back));
+        backRow->addWidget(
+            textLabel(QStringLiteral("School Dashboard"), 12, QFont::Bold, ThemedColour::fixed(green), back),
+            1);
+        backRow->addWidget(glyphLabel(QStringLiteral("arrow_forward"), 14, ThemedColour::fixed(green), back));
     }
     connect(back, &ClickableFrame::clicked, this,
             [this] { emit commandRequested(ShellCommand::of(ShellCommand::Kind::LeavePlatformView)); });
@@ -156,12 +163,12 @@ QWidget* SuperAdminSidebar::buildEntries() {
             divider->setFixedHeight(9);
             auto* dl = new QVBoxLayout(divider);
             dl->setContentsMargins(6, 4, 6, 4);
-            dl->addWidget(horizontalRule(c.border, divider));
+            dl->addWidget(horizontalRule(ThemedColour::fixed(c.border), divider));
             layout->addWidget(divider);
         } else {
             const QString title = category.title.toUpper();
             m_categoryTitles << title;
-            auto* label = sectionLabel(title, 9.5, c.muted, list);
+            auto* label = sectionLabel(title, 9.5, ThemedColour::fixed(c.muted), list);
             label->setContentsMargins(10, 4, 0, 4);
             layout->addWidget(label);
         }
@@ -203,18 +210,20 @@ QWidget* SuperAdminSidebar::buildFooter() {
     row->setContentsMargins(10, 10, 10, 10);
     row->setSpacing(8);
     const readableink::Tinted initials = readableink::tinted(accent(), c.background, 36);
-    auto* avatar = new InitialsTile(SchoolSidebarModel::userInitials(m_inputs.user), 32, 11, true,
-                                    initials.ground, initials.ink, footer);
+    auto* avatar =
+        new InitialsTile(SchoolSidebarModel::userInitials(m_inputs.user), 32, 11, true,
+                         ThemedColour::fixed(initials.ground), ThemedColour::fixed(initials.ink), footer);
     remember(QStringLiteral("userInitials"), avatar);
     row->addWidget(avatar);
     auto* text = new QVBoxLayout;
     text->setSpacing(2);
-    auto* name =
-        elidedLabel(PlatformSidebarModel::userName(m_inputs.user), 12, QFont::DemiBold, c.text, footer);
+    auto* name = elidedLabel(PlatformSidebarModel::userName(m_inputs.user), 12, QFont::DemiBold,
+                             ThemedColour::fixed(c.text), footer);
     remember(QStringLiteral("userName"), name);
     text->addWidget(name);
     const readableink::Tinted role = readableink::tinted(accent(), c.background, 30);
-    auto* pill = textLabel(QStringLiteral("Super Admin"), 9, QFont::Bold, role.ink, footer);
+    auto* pill =
+        textLabel(QStringLiteral("Super Admin"), 9, QFont::Bold, ThemedColour::fixed(role.ink), footer);
     pill->setObjectName(QStringLiteral("rolePill"));
     pill->setStyleSheet(
         pill->styleSheet() +

@@ -54,8 +54,7 @@ QPushButton* classesHeaderButton(const QString& glyph, const QString& text, cons
     auto* button = new QPushButton(text, parent);
     button->setProperty("variant", QString::fromLatin1(variant));
     const bool filled = QString::fromLatin1(variant) == QLatin1String("filled");
-    button->setIcon(
-        AppIcons::icon(glyph, filled ? AppTheme::current().onPrimary : AppTheme::current().primary));
+    button->setIcon(AppIcons::icon(glyph, filled ? &ThemeColors::onPrimary : &ThemeColors::primary));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -78,9 +77,9 @@ QLabel* pill(QWidget* parent, QLabel** icon) {
     return text;
 }
 
-void setPill(QLabel* text, QLabel* icon, const QString& glyph, const QColor& color, const QString& value) {
+void setPill(QLabel* text, QLabel* icon, const QString& glyph, ThemeRole color, const QString& value) {
     text->setText(value);
-    icon->setPixmap(AppIcons::pixmap(glyph, color, 16, AppIcons::Style::Filled, text->devicePixelRatioF()));
+    AppIcons::show(icon, glyph, color, 16);
 }
 } // namespace
 
@@ -449,7 +448,7 @@ void ClassesPage::buildTabs() {
     for (int tab = 0; tab < kTabCount; ++tab) {
         QWidget* page = m_lazyTabs->page([this, tab] { return buildTab(tab); });
         page->layout()->setContentsMargins(0, 12, 0, 0);
-        m_tabs->addTab(page, AppIcons::icon(kTabGlyphs.at(tab), AppTheme::current().primary), QString());
+        m_tabs->addTab(page, AppIcons::icon(kTabGlyphs.at(tab), &ThemeColors::primary), QString());
         tabstrip::setTitle(m_tabs->tabBar(), tab, tabLabel(tab));
     }
 }
@@ -476,7 +475,7 @@ void ClassesPage::render() {
 
     m_campusChooser->setVisible(schoolAdmin);
     m_campusBadge->parentWidget()->setVisible(!schoolAdmin);
-    setPill(m_campusBadge, m_campusIcon, QStringLiteral("business"), AppTheme::current().primary,
+    setPill(m_campusBadge, m_campusIcon, QStringLiteral("business"), &ThemeColors::primary,
             m_state.selectedCampus);
     renderStatusChip();
 
@@ -494,13 +493,13 @@ void ClassesPage::renderStatusChip() {
     chip->setVisible(!loading && structure.phase() != ReadStatus::Phase::Idle);
     chip->setToolTip(structure.failureReason());
     if (structure.phase() == ReadStatus::Phase::Failed)
-        setPill(m_statusChip, m_statusIcon, QStringLiteral("cloud_off"), AppTheme::current().error,
+        setPill(m_statusChip, m_statusIcon, QStringLiteral("cloud_off"), &ThemeColors::error,
                 QStringLiteral("Structure could not be read"));
     else if (isBranchAdmin())
-        setPill(m_statusChip, m_statusIcon, QStringLiteral("lock"), AppTheme::current().warning,
+        setPill(m_statusChip, m_statusIcon, QStringLiteral("lock"), &ThemeColors::warning,
                 QStringLiteral("Branch Scoped Session"));
     else
-        setPill(m_statusChip, m_statusIcon, QStringLiteral("check_circle"), AppTheme::current().success,
+        setPill(m_statusChip, m_statusIcon, QStringLiteral("check_circle"), &ThemeColors::success,
                 QStringLiteral("Server Authoritative Structure"));
 }
 

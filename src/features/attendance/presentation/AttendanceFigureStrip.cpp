@@ -6,6 +6,7 @@
 #include "features/attendance/presentation/FigureLabel.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 
 #include <QFrame>
@@ -32,9 +33,14 @@ AttendanceFigureStrip::AttendanceFigureStrip(const AttendanceRegisterModel& mode
     m_badges = new QHBoxLayout;
     m_badges->setSpacing(10);
     column->addLayout(m_badges);
-    addBadge(kTotal, QStringLiteral("Total Students: "), AppTheme::current().primary);
-    for (const AttendanceStatusStyle& style : AttendanceStatusStyle::all())
-        addBadge(style.status, style.label + QStringLiteral(": "), readableink::onCard(style.colour));
+    addBadge(kTotal, QStringLiteral("Total Students: "),
+             [](const ThemeColors& theme) { return theme.primary; });
+    for (const AttendanceStatusStyle& style : AttendanceStatusStyle::all()) {
+        addBadge(style.status, style.label + QStringLiteral(": "),
+                 [colour = style.colour](const ThemeColors& theme) {
+                     return readableink::on(colour, theme.card);
+                 });
+    }
     m_badges->addStretch(1);
     m_rule = dialogchrome::textLabel(QString(), this);
     m_rule->setObjectName(QStringLiteral("attendanceCountRule"));
@@ -44,7 +50,8 @@ AttendanceFigureStrip::AttendanceFigureStrip(const AttendanceRegisterModel& mode
     update(false, AttendanceStatus::all());
 }
 
-QLabel* AttendanceFigureStrip::addBadge(const QString& key, const QString& label, const QColor& colour) {
+QLabel* AttendanceFigureStrip::addBadge(const QString& key, const QString& label,
+                                        const std::function<QColor(const ThemeColors&)>& colourIn) {
     auto* frame = new QFrame(this);
     frame->setProperty("card", true);
     auto* line = new QHBoxLayout(frame);
@@ -52,7 +59,9 @@ QLabel* AttendanceFigureStrip::addBadge(const QString& key, const QString& label
     line->setSpacing(6);
     auto* dot = new QLabel(frame);
     dot->setFixedSize(10, 10);
-    dot->setStyleSheet(QStringLiteral("background: %1; border-radius: 5px;").arg(colour.name()));
+    themedstyle::set(dot, [colourIn](const ThemeColors& theme) {
+        return QStringLiteral("background: %1; border-radius: 5px;").arg(colourIn(theme).name());
+    });
     line->addWidget(dot);
     QLabel* caption;
     if (key == AttendanceStatus::present) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "features/students/domain/ClassRoll.h"
+#include "ui/theme/AppTheme.h"
 
 #include <QHash>
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 
 class AttendanceRegisterModel;
 class QHBoxLayout;
@@ -37,7 +39,8 @@ public:
 
 private:
     static QString ruleOf(const classroll::Count& roll, bool counted);
-    QLabel* addBadge(const QString& key, const QString& label, const QColor& colour);
+    QLabel* addBadge(const QString& key, const QString& label,
+                     const std::function<QColor(const ThemeColors&)>& colourIn);
 
     const AttendanceRegisterModel& m_model;
     QHBoxLayout* m_badges = nullptr;

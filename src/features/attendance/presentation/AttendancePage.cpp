@@ -66,8 +66,8 @@ QPushButton* headingButton(const QString& text, const QString& glyph, const QStr
                            QWidget* parent) {
     auto* button = new QPushButton(text, parent);
     button->setProperty("variant", variant);
-    button->setIcon(AppIcons::icon(glyph, variant == QLatin1String("filled") ? AppTheme::current().onPrimary
-                                                                             : AppTheme::current().primary));
+    button->setIcon(AppIcons::icon(glyph, variant == QLatin1String("filled") ? &ThemeColors::onPrimary
+                                                                             : &ThemeColors::primary));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }
@@ -187,8 +187,7 @@ QWidget* AttendancePage::buildSelectionBar() {
     m_dateChip = new QPushButton(bar);
     m_dateChip->setObjectName(QStringLiteral("attendanceDate"));
     m_dateChip->setProperty("variant", QStringLiteral("tonal"));
-    m_dateChip->setIcon(
-        AppIcons::icon(QStringLiteral("calendar_today"), AppTheme::current().onPrimaryContainer));
+    m_dateChip->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), &ThemeColors::onPrimaryContainer));
     m_dateChip->setCursor(Qt::PointingHandCursor);
     row->addWidget(m_dateChip);
     m_classBox = new ChoiceBox(bar);
@@ -207,14 +206,19 @@ QWidget* AttendancePage::buildSelectionBar() {
         pair->addWidget(box);
         row->addWidget(choice);
     }
-    QString legend = QStringLiteral("Keys: ");
-    const QList<AttendanceStatusStyle>& styles = AttendanceStatusStyle::all();
-    for (int i = 0; i < styles.size(); ++i)
-        legend += QStringLiteral("<span style=\"color:%1\">[%2] %3%4</span>")
-                      .arg(readableink::onCard(styles[i].colour).name(), QString(styles[i].letter),
-                           styles[i].label, i + 1 < styles.size() ? QStringLiteral(" · ") : QString());
-    auto* keys = new QLabel(legend, bar);
+    auto* keys = new QLabel(bar);
     keys->setTextFormat(Qt::RichText);
+    // Each key in its status colour, made readable on the card of the theme shown.
+    themedstyle::follow(keys, [keys](const ThemeColors& theme) {
+        QString legend = QStringLiteral("Keys: ");
+        const QList<AttendanceStatusStyle>& styles = AttendanceStatusStyle::all();
+        for (int i = 0; i < styles.size(); ++i)
+            legend +=
+                QStringLiteral("<span style=\"color:%1\">[%2] %3%4</span>")
+                    .arg(readableink::on(styles[i].colour, theme.card).name(), QString(styles[i].letter),
+                         styles[i].label, i + 1 < styles.size() ? QStringLiteral(" · ") : QString());
+        keys->setText(legend);
+    });
     row->addWidget(keys);
     connect(m_dateChip, &QPushButton::clicked, this, &AttendancePage::pickDate);
     connect(m_classBox, &QComboBox::currentIndexChanged, this, &AttendancePage::chooseClass);
@@ -232,7 +236,7 @@ QWidget* AttendancePage::buildRegisterArea() {
     auto* empty = new QVBoxLayout(m_emptyArea);
     empty->addStretch(1);
     empty->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("groups"), AppTheme::current().textMuted, 48, m_emptyArea), 0,
+        dialogchrome::iconLabel(QStringLiteral("groups"), &ThemeColors::textMuted, 48, m_emptyArea), 0,
         Qt::AlignHCenter);
     m_emptyTitle = dialogchrome::textLabel(QString(), m_emptyArea, 2, 600);
     m_emptyTitle->setAlignment(Qt::AlignCenter);
@@ -756,8 +760,7 @@ void AttendancePage::render() {
     m_markAll->setEnabled(whole);
     m_save->setEnabled(whole && m_model->rowCount() > 0 && !m_saving);
     m_save->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Save Attendance (Ctrl+S)"));
-    m_save->setIcon(m_saving ? QIcon()
-                             : AppIcons::icon(QStringLiteral("save"), AppTheme::current().onPrimary));
+    m_save->setIcon(m_saving ? QIcon() : AppIcons::icon(QStringLiteral("save"), &ThemeColors::onPrimary));
     m_saveRing->setVisible(m_saving);
     if (m_saving)
         m_saveRing->move(12, (m_save->height() - m_saveRing->height()) / 2);

@@ -4,6 +4,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ProgressRing.h"
 
 #include <QFrame>
@@ -48,9 +49,7 @@ ConnectionTestRow::ConnectionTestRow(QWidget* parent)
     row->addStretch(0);
 
     connect(m_button, &QPushButton::clicked, this, &ConnectionTestRow::testRequested);
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            &ConnectionTestRow::refresh);
-    refresh();
+    themedstyle::follow(this, [this](const ThemeColors&) { refresh(); });
 }
 
 QCoro::Task<> ConnectionTestRow::run(QString address, std::chrono::milliseconds timeout) {
@@ -81,7 +80,8 @@ void ConnectionTestRow::refresh() {
     const ThemeColors& c = AppTheme::current();
     m_button->setEnabled(!m_isTesting);
     m_button->setText(m_isTesting ? QStringLiteral("Testing...") : QStringLiteral("Test Connection"));
-    m_button->setIcon(m_isTesting ? QIcon() : AppIcons::icon(QStringLiteral("network_ping"), c.primary));
+    m_button->setIcon(m_isTesting ? QIcon()
+                                  : AppIcons::icon(QStringLiteral("network_ping"), &ThemeColors::primary));
     m_ring->setColor(&ThemeColors::primary);
     m_ring->setVisible(m_isTesting);
     m_ring->move(kRingSize, (m_button->sizeHint().height() - kRingSize) / 2);

@@ -4,6 +4,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/StatusTone.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QAction>
 #include <QFrame>
@@ -52,7 +53,7 @@ QWidget* LoginInfoDialogs::_buildStatusRow(const QString& status, const QString&
     chip->setObjectName(QStringLiteral("statusChip"));
     chip->setFixedWidth(125);
     chip->setAlignment(Qt::AlignCenter);
-    AppThemeController::follow(chip, [chip, status] {
+    themedstyle::follow(chip, [chip, status](const ThemeColors&) {
         const StatusTone tone = statusTone(status);
         chip->setStyleSheet(QStringLiteral("color: %1; background: %2; border-radius: 6px; padding: 4px 0; "
                                            "font-size: 10px; font-weight: 700;")
@@ -71,10 +72,10 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
     auto* dialog = new OverlayDialog(anchor, 540);
     dialog->setObjectName(QStringLiteral("TrackApplicationDialog"));
     dialog->setMaximumPanelHeight(kMaxHeight);
-    dialog->panelLayout()->addWidget(
-        dialog->buildHeader(QStringLiteral("track_changes"), QColor::fromRgba(0xFF10B981),
-                            QStringLiteral("Track Application Status"),
-                            QStringLiteral("Inspect school onboarding verification lifecycle"), true));
+    dialog->panelLayout()->addWidget(dialog->buildHeader(
+        QStringLiteral("track_changes"), ThemedColour::fixed(QColor::fromRgba(0xFF10B981)),
+        QStringLiteral("Track Application Status"),
+        QStringLiteral("Inspect school onboarding verification lifecycle"), true));
     dialog->panelLayout()->addWidget(sheetDivider(dialog->panel()));
     QVBoxLayout* body = scrollingBody(dialog);
 
@@ -85,8 +86,8 @@ OverlayDialog* LoginInfoDialogs::createTrackApplicationDialog(QWidget* anchor) {
     field->setObjectName(QStringLiteral("applicationNumberField"));
     field->setPlaceholderText(QStringLiteral("e.g. VA-REG-2026-000001"));
     QAction* ticket = field->addAction(QIcon(), QLineEdit::LeadingPosition);
-    AppThemeController::follow(ticket, [ticket] {
-        ticket->setIcon(AppIcons::icon(QStringLiteral("confirmation_number"), AppTheme::current().textMuted));
+    themedstyle::follow(ticket, [ticket](const ThemeColors&) {
+        ticket->setIcon(AppIcons::icon(QStringLiteral("confirmation_number"), &ThemeColors::textMuted));
     });
     body->addWidget(field);
 
@@ -135,9 +136,9 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
     auto* dialog = new OverlayDialog(anchor, 580);
     dialog->setObjectName(QStringLiteral("RegistrationInfoDialog"));
     dialog->setMaximumPanelHeight(kMaxHeight);
-    dialog->panelLayout()->addWidget(dialog->buildHeader(QStringLiteral("app_registration"), blue,
-                                                         QStringLiteral("School Onboarding & Registration"),
-                                                         QString(), true));
+    dialog->panelLayout()->addWidget(
+        dialog->buildHeader(QStringLiteral("app_registration"), ThemedColour::fixed(blue),
+                            QStringLiteral("School Onboarding & Registration"), QString(), true));
     dialog->panelLayout()->addWidget(sheetDivider(dialog->panel()));
     QVBoxLayout* body = scrollingBody(dialog);
 
@@ -181,7 +182,7 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
         text->setWordWrap(true);
         const QString title = QString::fromUtf8(step.title).toHtmlEscaped();
         const QString description = QString::fromUtf8(step.description).toHtmlEscaped();
-        AppThemeController::follow(text, [text, title, description] {
+        themedstyle::follow(text, [text, title, description](const ThemeColors&) {
             text->setText(QStringLiteral("<span style=\"font-weight:600;\">%1: </span>"
                                          "<span style=\"color:%2;\">%3</span>")
                               .arg(title, AppTheme::current().textSecondary.name(), description));
@@ -192,7 +193,7 @@ OverlayDialog* LoginInfoDialogs::createRegistrationInfoDialog(QWidget* anchor) {
 
     auto* note = new QFrame;
     note->setObjectName(QStringLiteral("registrationNote"));
-    AppThemeController::follow(note, [note] {
+    themedstyle::follow(note, [note](const ThemeColors&) {
         const ThemeColors& c = AppTheme::current();
         const QColor ground = c.dark ? QColor::fromRgba(0xFF2A2F36) : QColor::fromRgba(0xFFF1F5F9);
         note->setStyleSheet(

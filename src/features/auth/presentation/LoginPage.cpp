@@ -115,9 +115,7 @@ LoginPage::LoginPage(QWidget* parent)
     centre->addStretch(1);
     layout->addWidget(scroll, 1);
 
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            &LoginPage::applyTheme);
-    applyTheme();
+    themedstyle::follow(this, [this](const ThemeColors&) { applyTheme(); });
     if (ServiceLocator::instance().isRegistered<AuthBloc>()) {
         AuthBloc& bloc = sl<AuthBloc>();
         connect(&bloc, &AuthBloc::stateChanged, this, &LoginPage::applyAuthState);
@@ -322,24 +320,28 @@ void LoginPage::applyTheme() {
     const ThemeColors& c = AppTheme::current();
     m_logo->setPixmap(roundedLogo(44, 12, devicePixelRatioF()));
     const QColor blue = QColor::fromRgba(AppTheme::kSeed);
-    m_registerSchool->setIcon(AppIcons::icon(QStringLiteral("app_registration"), c.dark ? c.primary : blue));
+    m_registerSchool->setIcon(
+        AppIcons::icon(QStringLiteral("app_registration"),
+                       c.dark ? ThemedColour(&ThemeColors::primary) : ThemedColour::fixed(blue)));
     m_registerSchool->setStyleSheet(
         QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(c.dark ? c.primary : blue)));
-    m_trackApplication->setIcon(AppIcons::icon(QStringLiteral("track_changes"), c.success));
+    m_trackApplication->setIcon(AppIcons::icon(QStringLiteral("track_changes"), &ThemeColors::success));
     themedstyle::set(m_trackApplication, [](const ThemeColors& c) {
         return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(c.success));
     });
-    m_serverSettings->setIcon(AppIcons::icon(QStringLiteral("settings_ethernet"), c.textMuted));
+    m_serverSettings->setIcon(AppIcons::icon(QStringLiteral("settings_ethernet"), &ThemeColors::textMuted));
     themedstyle::set(m_serverSettings, [](const ThemeColors& c) {
         return QStringLiteral("color: %1; font-size: 12px; font-weight: 500;")
             .arg(AppTheme::css(c.textMuted));
     });
-    m_signIn->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), c.onPrimary));
+    m_signIn->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), &ThemeColors::onPrimary));
     m_signIn->setIconSize(QSize(18, 18));
     m_errorIcon->clear();
     refreshErrorBox();
-    m_usernameIcon->setIcon(AppIcons::icon(QStringLiteral("person"), c.textMuted, AppIcons::Style::Outlined));
-    m_passwordIcon->setIcon(AppIcons::icon(QStringLiteral("lock"), c.textMuted, AppIcons::Style::Outlined));
+    m_usernameIcon->setIcon(
+        AppIcons::icon(QStringLiteral("person"), &ThemeColors::textMuted, AppIcons::Style::Outlined));
+    m_passwordIcon->setIcon(
+        AppIcons::icon(QStringLiteral("lock"), &ThemeColors::textMuted, AppIcons::Style::Outlined));
     refreshServerChip();
     refreshClearButton();
     refreshPasswordToggle();
@@ -374,7 +376,7 @@ void LoginPage::refreshServerChip() {
 
 void LoginPage::refreshClearButton() {
     const bool hasText = !m_username->text().isEmpty();
-    m_clearUsername->setIcon(hasText ? AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted)
+    m_clearUsername->setIcon(hasText ? AppIcons::icon(QStringLiteral("close"), &ThemeColors::textMuted)
                                      : QIcon());
     m_clearUsername->setVisible(hasText);
 }
@@ -383,7 +385,7 @@ void LoginPage::refreshPasswordToggle() {
     // A struck-out eye while the password is hidden, an open eye while it is shown.
     m_togglePassword->setIcon(
         AppIcons::icon(m_obscurePassword ? QStringLiteral("visibility_off") : QStringLiteral("visibility"),
-                       AppTheme::current().textMuted));
+                       &ThemeColors::textMuted));
     m_togglePassword->setToolTip(m_obscurePassword ? QStringLiteral("Show password")
                                                    : QStringLiteral("Hide password"));
 }
@@ -401,8 +403,7 @@ void LoginPage::setLoading(bool loading) {
     m_loading = loading;
     m_signIn->setEnabled(!loading);
     m_signIn->setText(loading ? QString() : QStringLiteral("Sign In"));
-    m_signIn->setIcon(loading ? QIcon()
-                              : AppIcons::icon(QStringLiteral("login"), AppTheme::current().onPrimary));
+    m_signIn->setIcon(loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), &ThemeColors::onPrimary));
     m_signInRing->move((m_signIn->width() - m_signInRing->width()) / 2,
                        (m_signIn->height() - m_signInRing->height()) / 2);
     m_signInRing->setVisible(loading);

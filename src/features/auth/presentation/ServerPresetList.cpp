@@ -4,6 +4,7 @@
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
 #include "ui/theme/ReadableInk.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QEvent>
 #include <QFrame>
@@ -57,9 +58,7 @@ ServerPresetList::ServerPresetList(QList<ServerPreset> presets, QString selected
         m_badges.append(badge);
         column->addWidget(card);
     }
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            &ServerPresetList::refresh);
-    refresh();
+    themedstyle::follow(this, [this](const ThemeColors&) { refresh(); });
 }
 
 void ServerPresetList::setSelectedUrl(const QString& url) {

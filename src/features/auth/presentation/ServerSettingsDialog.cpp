@@ -22,9 +22,10 @@ ServerSettingsDialog::ServerSettingsDialog(QWidget* anchor, const QString& curre
     , m_selectedServerUrl(currentServerUrl) {
     setObjectName(QStringLiteral("ServerSettingsDialog"));
     const QColor blue = QColor::fromRgba(AppTheme::kSeed);
-    panelLayout()->addWidget(
-        buildHeader(QStringLiteral("settings_ethernet"), blue, QStringLiteral("Backend Server Configuration"),
-                    QStringLiteral("Select primary cloud server or failover gateway"), false));
+    panelLayout()->addWidget(buildHeader(QStringLiteral("settings_ethernet"), ThemedColour::fixed(blue),
+                                         QStringLiteral("Backend Server Configuration"),
+                                         QStringLiteral("Select primary cloud server or failover gateway"),
+                                         false));
 
     auto* caption = new QLabel(QStringLiteral("AVAILABLE ENVIRONMENTS"), panel());
     caption->setProperty("role", "caption");
@@ -50,7 +51,7 @@ ServerSettingsDialog::ServerSettingsDialog(QWidget* anchor, const QString& curre
     m_applyButton->setObjectName(QStringLiteral("applyButton"));
     m_applyButton->setProperty("variant", "filled");
     m_applyButton->setCursor(Qt::PointingHandCursor);
-    m_applyButton->setIcon(AppIcons::icon(QStringLiteral("check"), AppTheme::current().onPrimary));
+    m_applyButton->setIcon(AppIcons::icon(QStringLiteral("check"), &ThemeColors::onPrimary));
     actions->addWidget(m_applyButton);
     panelLayout()->addSpacing(6);
     panelLayout()->addLayout(actions);

@@ -43,7 +43,7 @@ FigureCard* metricCard(const QString& label, const QString& icon, const QColor& 
     look.titlePx = 13;
     look.valuePx = 24;
     look.captionPx = 12;
-    return new FigureCard(label, icon, accent, look, parent);
+    return new FigureCard(label, icon, ThemedColour::fixed(accent), look, parent);
 }
 } // namespace
 
@@ -63,7 +63,6 @@ const QList<CampusOverviewView::QuickAction>& CampusOverviewView::quickActions()
 
 CampusOverviewView::CampusOverviewView(QWidget* parent)
     : QWidget(parent) {
-    const ThemeColors& colors = AppTheme::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(24, 24, 24, 24);
     column->setSpacing(20);
@@ -77,7 +76,7 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
     auto* bannerRow = new QHBoxLayout(m_banner);
     bannerRow->setContentsMargins(16, 12, 16, 12);
     bannerRow->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("admin_panel_settings"), colors.primary, 28, m_banner));
+        dialogchrome::iconLabel(QStringLiteral("admin_panel_settings"), &ThemeColors::primary, 28, m_banner));
     auto* bannerTexts = new QVBoxLayout;
     bannerTexts->addWidget(
         dialogchrome::textLabel(QStringLiteral("Super Administrator Context"), m_banner, 1, 700));
@@ -95,7 +94,7 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
     m_subtitle = header->setSubtitle(QString());
     m_consoleButton = new QPushButton(QStringLiteral("Platform Admin Console"), this);
     m_consoleButton->setProperty("variant", "outlined");
-    m_consoleButton->setIcon(AppIcons::icon(QStringLiteral("dashboard"), colors.primary));
+    m_consoleButton->setIcon(AppIcons::icon(QStringLiteral("dashboard"), &ThemeColors::primary));
     connect(m_consoleButton, &QPushButton::clicked, this, &CampusOverviewView::openPlatformConsole);
     header->addAction(m_consoleButton);
     column->addWidget(header);
@@ -119,7 +118,7 @@ CampusOverviewView::CampusOverviewView(QWidget* parent)
     auto* flow = new FlowLayout(actions, kActionGap);
     for (const QuickAction& action : quickActions()) {
         auto* button =
-            new QPushButton(AppIcons::icon(action.iconName, colors.primary), action.label, actions);
+            new QPushButton(AppIcons::icon(action.iconName, &ThemeColors::primary), action.label, actions);
         button->setProperty("variant", "outlined");
         const QString route = action.route;
         connect(button, &QPushButton::clicked, this, [route] { Navigation::go(route); });

@@ -68,7 +68,7 @@ QWidget* emptyLine(const QString& iconName, QLabel* text, QWidget* parent) {
     auto* line = new QWidget(parent);
     auto* row = new QHBoxLayout(line);
     row->setContentsMargins(0, 8, 0, 8);
-    row->addWidget(dialogchrome::iconLabel(iconName, AppTheme::current().textMuted, 20, line));
+    row->addWidget(dialogchrome::iconLabel(iconName, &ThemeColors::textMuted, 20, line));
     text->setParent(line);
     text->setWordWrap(true);
     row->addWidget(text, 1);
@@ -166,9 +166,8 @@ QWidget* PlatformOverviewView::buildPills() {
     auto* pills = new QWidget(this);
     m_pillGrid = new AspectGridLayout({{1100, 6}, {700, 3}}, 2, 3.2, 12, pills);
     // Icons from the application's font: Debian installs no emoji font by default.
-    const QColor ink = AppTheme::current().primary;
-    const auto addPill = [this, pills, ink](const QString& glyph, const QString& label, auto open) {
-        auto* pill = new QPushButton(AppIcons::icon(glyph, ink), label, pills);
+    const auto addPill = [this, pills](const QString& glyph, const QString& label, auto open) {
+        auto* pill = new QPushButton(AppIcons::icon(glyph, &ThemeColors::primary), label, pills);
         pill->setIconSize(QSize(18, 18));
         pill->setProperty("variant", "outlined");
         pill->setCursor(Qt::PointingHandCursor);
@@ -250,11 +249,10 @@ QWidget* PlatformOverviewView::buildActivity() {
 }
 
 void PlatformOverviewView::render() {
-    const ThemeColors& colors = AppTheme::current();
     const bool loading = m_reads && m_reads->isLoading();
     m_refresh->setEnabled(!loading);
     m_refresh->setText(loading ? QStringLiteral("Syncing...") : QStringLiteral("Refresh Live"));
-    m_refresh->setIcon(loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), colors.primary));
+    m_refresh->setIcon(loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), &ThemeColors::primary));
     m_refreshRing->setVisible(loading);
 
     showOverview();

@@ -13,14 +13,13 @@ PlatformStatCard::PlatformStatCard(const QString& label, const QString& iconName
                                    QWidget* parent)
     : QFrame(parent) {
     setProperty("card", true);
-    const ThemeColors& colors = AppTheme::current();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(20, 16, 20, 12);
     column->setSpacing(8);
 
     auto* top = new QHBoxLayout;
     top->addWidget(dialogchrome::textLabel(label, this, -1, 700, true), 1);
-    top->addWidget(dialogchrome::iconLabel(iconName, colors.primary, 22, this));
+    top->addWidget(dialogchrome::iconLabel(iconName, &ThemeColors::primary, 22, this));
     column->addLayout(top);
 
     auto* values = new QHBoxLayout;

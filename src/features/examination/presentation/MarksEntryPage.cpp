@@ -95,7 +95,7 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
     m_banner->setWordWrap(true);
     // A red tint of the page, with the red as dark or light as reading on it needs; blended with
     // the page, so it is blended again when the theme changes.
-    AppThemeController::follow(m_banner, [banner = m_banner] {
+    themedstyle::follow(m_banner, [banner = m_banner](const ThemeColors&) {
         const QColor bannerGround =
             readableink::over(AppTheme::withAlpha(kInvalidRed, 26), AppTheme::current().scaffold);
         banner->setStyleSheet(
@@ -147,22 +147,21 @@ MarksEntryPage::MarksEntryPage(QWidget* parent)
 MarksEntryPage::~MarksEntryPage() = default;
 
 QWidget* MarksEntryPage::buildHeader() {
-    const ThemeColors& theme = AppTheme::current();
     auto* header = new PageHeading(QStringLiteral("Examination Marks Entry & Auto-Grading"));
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("assignment"), theme.primary, 32));
+    AppIcons::show(icon, QStringLiteral("assignment"), &ThemeColors::primary, 32);
     header->setIcon(icon);
     header->setSubtitle(
         QStringLiteral("Rapid keyboard-driven offline marks recording with instant GPA calculations"));
 
-    m_print = new QPushButton(AppIcons::icon(QStringLiteral("print"), theme.primary),
+    m_print = new QPushButton(AppIcons::icon(QStringLiteral("print"), &ThemeColors::primary),
                               QStringLiteral("Print Award List"));
     m_print->setObjectName(QStringLiteral("print_award_list_button"));
     m_print->setProperty("variant", QStringLiteral("outlined"));
     connect(m_print, &QPushButton::clicked, this, &MarksEntryPage::printAwardList);
     header->addAction(m_print);
 
-    m_save = new QPushButton(AppIcons::icon(QStringLiteral("save"), Qt::white),
+    m_save = new QPushButton(AppIcons::icon(QStringLiteral("save"), ThemedColour::fixed(Qt::white)),
                              QStringLiteral("Save Marks (Ctrl+S)"));
     m_save->setObjectName(QStringLiteral("save_marks_button"));
     m_save->setProperty("variant", QStringLiteral("filled"));
@@ -627,7 +626,8 @@ void MarksEntryPage::updateActions() {
     m_banner->setVisible(invalid);
     m_save->setEnabled(current && !m_saving && !invalid);
     m_save->setText(m_saving ? QStringLiteral("Saving...") : QStringLiteral("Save Marks (Ctrl+S)"));
-    m_save->setIcon(m_saving ? QIcon() : AppIcons::icon(QStringLiteral("save"), Qt::white));
+    m_save->setIcon(m_saving ? QIcon()
+                             : AppIcons::icon(QStringLiteral("save"), ThemedColour::fixed(Qt::white)));
     m_saveRing->setVisible(m_saving);
     m_print->setEnabled(current && !m_sheet->lines().isEmpty());
 }

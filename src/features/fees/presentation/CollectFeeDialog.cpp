@@ -104,7 +104,8 @@ CollectFeeDialog::CollectFeeDialog(QWidget* anchor, const InvoiceList* invoices,
     m_unpaid->setInvoices(listed);
     m_selected = preselected ? std::move(preselected) : firstChoice(*m_unpaid, listed);
 
-    panelLayout()->addWidget(buildHeader(QStringLiteral("point_of_sale"), feesparts::kAccent,
+    panelLayout()->addWidget(buildHeader(QStringLiteral("point_of_sale"),
+                                         ThemedColour::fixed(feesparts::kAccent),
                                          QStringLiteral("Cashier Fee Collection POS"), {}, false));
     panelLayout()->addWidget(fittingScrollArea(buildForm(), panel()), 1);
 
@@ -207,7 +208,7 @@ QWidget* CollectFeeDialog::buildForm() {
 
     auto* cashierRow = new QHBoxLayout;
     cashierRow->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("badge"), feesparts::secondaryText(), 16, form));
+        dialogchrome::iconLabel(QStringLiteral("badge"), &ThemeColors::textSecondary, 16, form));
     m_cashier = new QLabel(QStringLiteral("Cashier: ") + m_counter.cashierName, form);
     m_cashier->setObjectName(QStringLiteral("collectCashier"));
     themedstyle::set(m_cashier, [](const ThemeColors& theme) {

@@ -28,7 +28,8 @@ CsvPreviewDialog::CsvPreviewDialog(QWidget* context, QString fileName, QString c
     , m_fileName(std::move(fileName))
     , m_csv(std::move(csv)) {
     setObjectName(QStringLiteral("csvPreviewDialog"));
-    panelLayout()->addWidget(buildHeader(QStringLiteral("table_chart"), feesparts::kAccent,
+    panelLayout()->addWidget(buildHeader(QStringLiteral("table_chart"),
+                                         ThemedColour::fixed(feesparts::kAccent),
                                          QStringLiteral("Export Ready: ") + m_fileName, {}, false));
 
     auto* content = new QWidget(panel());

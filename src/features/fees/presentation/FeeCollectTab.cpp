@@ -68,6 +68,16 @@ QLabel* text(const QString& value, const QString& style, QWidget* parent) {
     return label;
 }
 
+// A line in the theme's secondary ink, written again at each theme change.
+QLabel* secondaryText(const QString& value, QWidget* parent) {
+    auto* label = new QLabel(value, parent);
+    label->setWordWrap(true);
+    themedstyle::set(label, [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; border: none;").arg(theme.textSecondary.name());
+    });
+    return label;
+}
+
 } // namespace
 
 FeeCollectTab::FeeCollectTab(FeesPage& page)
@@ -143,26 +153,28 @@ QWidget* FeeCollectTab::buildLaunchCard() {
     auto* column = new QVBoxLayout(frame);
     column->setContentsMargins(20, 16, 20, 20);
     auto* heading = new QHBoxLayout;
-    heading->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("point_of_sale"), feesparts::kAccent, 22, frame));
+    heading->addWidget(dialogchrome::iconLabel(QStringLiteral("point_of_sale"),
+                                               ThemedColour::fixed(feesparts::kAccent), 22, frame));
     heading->addWidget(text(QStringLiteral("Cashier Quick Fee Collection"),
                             QStringLiteral("font-weight: bold; font-size: 15px;"), frame),
                        1);
     column->addLayout(heading);
-    column->addWidget(text(QStringLiteral("Select an invoice from the pending queue or click \"Collect Fee "
-                                          "(POS)\" to record payments against authoritative invoices."),
-                           QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()), frame));
+    column->addWidget(
+        secondaryText(QStringLiteral("Select an invoice from the pending queue or click \"Collect "
+                                     "Fee (POS)\" to record payments against authoritative invoices."),
+                      frame));
     column->addWidget(dialogchrome::divider(frame));
     column->addStretch(1);
-    QLabel* ornament = dialogchrome::iconLabel(QStringLiteral("payments"), feesparts::kAccent, 64, frame);
+    QLabel* ornament = dialogchrome::iconLabel(QStringLiteral("payments"),
+                                               ThemedColour::fixed(feesparts::kAccent), 64, frame);
     column->addWidget(ornament, 0, Qt::AlignHCenter);
     frame->setOrnament(ornament);
     QLabel* ready = text(QStringLiteral("Ready to Issue Receipts"),
                          QStringLiteral("font-weight: bold; font-size: 16px;"), frame);
     ready->setAlignment(Qt::AlignHCenter);
     column->addWidget(ready);
-    QLabel* hint = text(QStringLiteral("Click below to launch the fee collection counter POS dialog."),
-                        QStringLiteral("color: %1;").arg(feesparts::secondaryText().name()), frame);
+    QLabel* hint =
+        secondaryText(QStringLiteral("Click below to launch the fee collection counter POS dialog."), frame);
     hint->setAlignment(Qt::AlignHCenter);
     column->addWidget(hint);
     m_open =

@@ -18,8 +18,9 @@ QPushButton* actionButton(const QString& text, const QString& variant, const QSt
     button->setObjectName(name);
     button->setProperty("variant", variant);
     if (!icon.isEmpty())
-        button->setIcon(AppIcons::icon(icon, variant == QLatin1String("filled") ? QColor(Qt::white)
-                                                                                : feesparts::kAccent));
+        button->setIcon(AppIcons::icon(icon, variant == QLatin1String("filled")
+                                                 ? ThemedColour::fixed(Qt::white)
+                                                 : ThemedColour::fixed(feesparts::kAccent)));
     button->setCursor(Qt::PointingHandCursor);
     return button;
 }

@@ -38,10 +38,10 @@ FilterCard filterCard(const QString& hint, const QList<QPair<QString, QString>>&
     row->setSpacing(14);
     parts.search = new QLineEdit(parts.card);
     parts.search->setPlaceholderText(hint);
-    parts.search->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+    parts.search->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                             QLineEdit::LeadingPosition);
-    parts.clear = parts.search->addAction(
-        AppIcons::icon(QStringLiteral("close"), AppTheme::current().textMuted), QLineEdit::TrailingPosition);
+    parts.clear = parts.search->addAction(AppIcons::icon(QStringLiteral("close"), &ThemeColors::textMuted),
+                                          QLineEdit::TrailingPosition);
     parts.clear->setToolTip(QStringLiteral("Clear search"));
     parts.clear->setVisible(false);
     row->addWidget(parts.search, 1);

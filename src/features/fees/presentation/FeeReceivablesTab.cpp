@@ -82,7 +82,7 @@ QWidget* FeeReceivablesTab::buildContent() {
     };
     for (const auto& spec : specs) {
         m_cardGrid->addCard(new FigureCard(QString::fromLatin1(spec.title), QString::fromLatin1(spec.icon),
-                                           spec.accent, FigureCard::Look(), content));
+                                           ThemedColour::fixed(spec.accent), FigureCard::Look(), content));
     }
     card(TotalOverdue)->setCaption(QStringLiteral("Past payment deadline"));
     card(Aging0To30)->setCaption(QStringLiteral("Current / recent dues"));
@@ -97,7 +97,7 @@ QWidget* FeeReceivablesTab::buildContent() {
     m_export = new QPushButton(QStringLiteral("Export Aging Roster"), content);
     m_export->setObjectName(QStringLiteral("exportAgingRoster"));
     m_export->setProperty("variant", "outlined");
-    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), feesparts::kAccent));
+    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), ThemedColour::fixed(feesparts::kAccent)));
     connect(m_export, &QPushButton::clicked, this, &FeeReceivablesTab::previewRoster);
     heading->addWidget(m_export);
     column->addLayout(heading);

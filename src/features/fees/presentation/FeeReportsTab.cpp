@@ -55,11 +55,22 @@ QLabel* styled(const QString& text, const QString& css, QWidget* parent) {
     return label;
 }
 
+// A label whose sheet names colours of the theme: written again at each theme change.
+QLabel* themedLabel(const QString& text, themedstyle::Writer css, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    themedstyle::set(label, std::move(css));
+    return label;
+}
+
+QString secondaryStyle(const ThemeColors& theme) {
+    return QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(theme.textSecondary));
+}
+
 QWidget* methodTile(const PaymentMethodBreakdown& method, QWidget* parent) {
     auto* tile = new QFrame(parent);
     tile->setObjectName(QStringLiteral("feeMethodTile"));
     tile->setFixedWidth(kTileWidth);
-    const ThemeColors& theme = AppTheme::current();
     themedstyle::set(tile, [](const ThemeColors& theme) {
         return QStringLiteral("#feeMethodTile { border: 1px solid %1; border-radius: 8px; }")
             .arg(AppTheme::css(theme.divider));
@@ -72,15 +83,18 @@ QWidget* methodTile(const PaymentMethodBreakdown& method, QWidget* parent) {
     name->setWordWrap(true);
     column->addWidget(name);
     column->addSpacing(4);
-    auto* total = styled(formatCurrency(method.total),
-                         QStringLiteral("font-size: 15px; font-weight: bold; color: %1;")
-                             .arg(readableink::onCard(feesparts::kAccent).name()),
-                         tile);
+    auto* total = themedLabel(formatCurrency(method.total), themedstyle::Writer([](const ThemeColors& theme) {
+                                  return QStringLiteral("font-size: 15px; font-weight: bold; color: %1;")
+                                      .arg(readableink::on(feesparts::kAccent, theme.card).name());
+                              }),
+                              tile);
     total->setObjectName(QStringLiteral("tileTotal"));
     column->addWidget(total);
-    auto* count =
-        styled(display::counted(method.count, u"transaction"),
-               QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(theme.textMuted)), tile);
+    auto* count = themedLabel(
+        display::counted(method.count, u"transaction"), themedstyle::Writer([](const ThemeColors& theme) {
+            return QStringLiteral("color: %1; font-size: 11px;").arg(AppTheme::css(theme.textMuted));
+        }),
+        tile);
     count->setObjectName(QStringLiteral("tileCount"));
     column->addWidget(count);
     return tile;
@@ -157,7 +171,7 @@ QFrame* FeeReportsTab::buildPeriodCard(QWidget* parent) {
     m_export = new QPushButton(QStringLiteral("Export Statement CSV"), card);
     m_export->setObjectName(QStringLiteral("exportStatementCsv"));
     m_export->setProperty("variant", "outlined");
-    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), feesparts::kAccent));
+    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), ThemedColour::fixed(feesparts::kAccent)));
     row->addWidget(m_export);
     // `activated` comes for the item already selected too, which reloads the same period.
     connect(m_period, &QComboBox::activated, this,
@@ -177,8 +191,14 @@ QFrame* FeeReportsTab::buildTotalsBox(const QString& heading, const QColor& colo
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(14, 14, 14, 14);
     column->setSpacing(0);
-    const QColor ink = readableink::on(colour, readableink::over(tint, AppTheme::current().card));
-    column->addWidget(styled(heading, QStringLiteral("color: %1; font-weight: bold;").arg(ink.name()), box));
+    const auto inkIn = [colour, tint](const ThemeColors& theme) {
+        return readableink::on(colour, readableink::over(tint, theme.card));
+    };
+    column->addWidget(
+        themedLabel(heading, themedstyle::Writer([inkIn](const ThemeColors& theme) {
+                        return QStringLiteral("color: %1; font-weight: bold;").arg(inkIn(theme).name());
+                    }),
+                    box));
     column->addSpacing(8);
     for (qsizetype i = 0; i < rows.size(); ++i) {
         // The last row is the box's total, under a divider.
@@ -199,9 +219,7 @@ QFrame* FeeReportsTab::buildStatementCard(QWidget* parent) {
     heading->addWidget(styled(QStringLiteral("Consolidated Statement of Cash Flows"),
                               QStringLiteral("font-size: 16px; font-weight: bold;"), card),
                        1);
-    m_periodText = styled(
-        {}, QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())),
-        card);
+    m_periodText = themedLabel({}, themedstyle::Writer(secondaryStyle), card);
     m_periodText->setObjectName(QStringLiteral("reportPeriodText"));
     heading->addWidget(m_periodText);
     column->addLayout(heading);
@@ -239,9 +257,8 @@ QFrame* FeeReportsTab::buildCollectionsCard(QWidget* parent) {
     column->setSpacing(12);
     column->addWidget(styled(QStringLiteral("Fee Collection Breakdown by Payment Method"),
                              QStringLiteral("font-size: 14px; font-weight: bold;"), card));
-    m_noCollections = styled(
-        QStringLiteral("No collections recorded in this period."),
-        QStringLiteral("color: %1; font-size: 12px;").arg(AppTheme::css(feesparts::secondaryText())), card);
+    m_noCollections = themedLabel(QStringLiteral("No collections recorded in this period."),
+                                  themedstyle::Writer(secondaryStyle), card);
     column->addWidget(m_noCollections);
     m_tiles = new QWidget(card);
     new FlowLayout(m_tiles, 12);

@@ -56,7 +56,7 @@ FeesExportSheet::FeesExportSheet(QWidget* context, const QList<Option>& options)
         auto* line = new QHBoxLayout(button);
         line->setContentsMargins(8, 6, 8, 6);
         line->setSpacing(16);
-        auto* icon = dialogchrome::iconLabel(option.icon, option.colour, 24, button);
+        auto* icon = dialogchrome::iconLabel(option.icon, ThemedColour::fixed(option.colour), 24, button);
         icon->setAttribute(Qt::WA_TransparentForMouseEvents);
         line->addWidget(icon);
         auto* texts = new QVBoxLayout;

@@ -152,19 +152,19 @@ QWidget* FeesPage::buildHeader() {
     m_export = new QPushButton(QStringLiteral("Export CSV"), header);
     m_export->setObjectName(QStringLiteral("feesExport"));
     m_export->setProperty("variant", "outlined");
-    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), feesparts::kAccent));
+    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), ThemedColour::fixed(feesparts::kAccent)));
     connect(m_export, &QPushButton::clicked, m_exportAction, &FeesExportAction::openSheet);
     header->addAction(m_export);
     m_refresh = new QPushButton(QStringLiteral("Refresh"), header);
     m_refresh->setObjectName(QStringLiteral("feesRefresh"));
     m_refresh->setProperty("variant", "outlined");
-    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), feesparts::kAccent));
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), ThemedColour::fixed(feesparts::kAccent)));
     connect(m_refresh, &QPushButton::clicked, this, [this] { loadInitialData(); });
     header->addAction(m_refresh);
     m_collect = new QPushButton(QStringLiteral("Collect Fee (POS)"), header);
     m_collect->setObjectName(QStringLiteral("feesCollect"));
     m_collect->setProperty("variant", "filled");
-    m_collect->setIcon(AppIcons::icon(QStringLiteral("point_of_sale"), Qt::white));
+    m_collect->setIcon(AppIcons::icon(QStringLiteral("point_of_sale"), ThemedColour::fixed(Qt::white)));
     connect(m_collect, &QPushButton::clicked, this, [this] { showCollectFeeDialog(); });
     header->addAction(m_collect);
     return header;
@@ -172,7 +172,7 @@ QWidget* FeesPage::buildHeader() {
 
 void FeesPage::addTab(LazyTabs::Build build, const QString& icon, const QString& title) {
     QWidget* page = m_lazyTabs->page(std::move(build));
-    const int index = m_tabs->addTab(page, AppIcons::icon(icon, AppTheme::current().textMuted), QString());
+    const int index = m_tabs->addTab(page, AppIcons::icon(icon, &ThemeColors::textMuted), QString());
     tabstrip::setTitle(m_tabs->tabBar(), index, title);
 }
 
@@ -221,7 +221,7 @@ void FeesPage::showInvoiceDetails(const FeeInvoiceModel& invoice) {
         auto* collect = new QPushButton(QStringLiteral("Collect Payment Now"), dialog->panel());
         collect->setObjectName(QStringLiteral("collectPaymentNow"));
         collect->setProperty("variant", "filled");
-        collect->setIcon(AppIcons::icon(QStringLiteral("point_of_sale"), Qt::white));
+        collect->setIcon(AppIcons::icon(QStringLiteral("point_of_sale"), ThemedColour::fixed(Qt::white)));
         dialog->actionRow()->addWidget(collect);
         connect(collect, &QPushButton::clicked, this, [this, dialog, invoice] {
             dialog->reject();

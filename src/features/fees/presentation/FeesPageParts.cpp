@@ -17,10 +17,6 @@ FeeRowContent::Chip statusChip(const QString& text, const StatusTone& tone) {
     return {text, tone.ink, tone.ground};
 }
 
-QColor secondaryText() {
-    return AppTheme::current().textSecondary;
-}
-
 QString dateText(const QDateTime& value) {
     return display::day(value);
 }

@@ -20,9 +20,6 @@ inline const QColor kDarkGreen{0x2E, 0x7D, 0x32};
 inline const QColor kDarkRed{0xC6, 0x28, 0x28};
 inline const QColor kGrey{0x75, 0x75, 0x75};
 
-// The theme's secondary text (labels, dates, captions): at least 4.5:1 on its ground in either
-// theme, where a fixed grey reads too faint on white or on the dark cards.
-QColor secondaryText();
 // The colour of an invoice status: its chip, its row icon and the tint behind that icon, the same
 // for a status word wherever it shows.
 StatusTone statusTone(InvoiceStatus status);

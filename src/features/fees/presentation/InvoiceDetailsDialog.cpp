@@ -43,7 +43,7 @@ InvoiceDetailsDialog::InvoiceDetailsDialog(QWidget* anchor, FeeInvoiceModel invo
     : OverlayDialog(anchor, kContentWidth + 48)
     , m_invoice(std::move(invoice)) {
     setObjectName(QStringLiteral("invoiceDetailsDialog"));
-    panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), feesparts::kAccent,
+    panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), ThemedColour::fixed(feesparts::kAccent),
                                          display::recordId(u"Invoice #", m_invoice.invoiceNumber), {},
                                          false));
     panelLayout()->addWidget(fittingScrollArea(buildContent(), panel()), 1);

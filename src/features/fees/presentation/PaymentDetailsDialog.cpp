@@ -17,7 +17,7 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     : OverlayDialog(anchor, kContentWidth + 48)
     , m_payment(std::move(payment)) {
     setObjectName(QStringLiteral("paymentDetailsDialog"));
-    panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), feesparts::kAccent,
+    panelLayout()->addWidget(buildHeader(QStringLiteral("receipt"), ThemedColour::fixed(feesparts::kAccent),
                                          display::recordId(u"Payment #", m_payment.paymentNumber), {},
                                          false));
 
@@ -59,8 +59,7 @@ PaymentDetailsDialog::PaymentDetailsDialog(QWidget* anchor, FeePaymentModel paym
     if (m_payment.status == QLatin1String("COMPLETED")) {
         m_void = feedialogparts::actionButton(QStringLiteral("Void Payment"), QStringLiteral("text"), {},
                                               QStringLiteral("voidPayment"), actions);
-        const QColor refusal = AppTheme::current().error;
-        m_void->setIcon(AppIcons::icon(QStringLiteral("cancel"), refusal));
+        m_void->setIcon(AppIcons::icon(QStringLiteral("cancel"), &ThemeColors::error));
         themedstyle::set(m_void, [](const ThemeColors& theme) {
             return QStringLiteral("color: %1;").arg(AppTheme::css(theme.error));
         });

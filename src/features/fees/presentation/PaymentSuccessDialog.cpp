@@ -15,9 +15,9 @@ PaymentSuccessDialog::PaymentSuccessDialog(QWidget* anchor, const FeePaymentMode
                                            const QString& studentName)
     : OverlayDialog(anchor, 480) {
     setObjectName(QStringLiteral("paymentSuccessDialog"));
-    panelLayout()->addWidget(
-        dialogchrome::iconLabel(QStringLiteral("check_circle"), feesparts::kGreen, 56, panel()), 0,
-        Qt::AlignHCenter);
+    panelLayout()->addWidget(dialogchrome::iconLabel(QStringLiteral("check_circle"),
+                                                     ThemedColour::fixed(feesparts::kGreen), 56, panel()),
+                             0, Qt::AlignHCenter);
     auto* title = new QLabel(QStringLiteral("Payment Confirmed by Backend"), panel());
     title->setObjectName(QStringLiteral("paymentSuccessTitle"));
     title->setAlignment(Qt::AlignHCenter);

@@ -50,7 +50,7 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     , m_collector(fees, m_intents, m_verifier) {
     setObjectName(QStringLiteral("uncertainOutcomeDialog"));
     setDismissOnOutsideClick(false);
-    m_icon = dialogchrome::iconLabel(QStringLiteral("warning"), kWarning, 48, panel());
+    m_icon = dialogchrome::iconLabel(QStringLiteral("warning"), ThemedColour::fixed(kWarning), 48, panel());
     panelLayout()->addWidget(m_icon, 0, Qt::AlignHCenter);
     m_title = new QLabel(kUncertainTitle, panel());
     m_title->setObjectName(QStringLiteral("uncertainTitle"));
@@ -83,8 +83,9 @@ UncertainOutcomeDialog::UncertainOutcomeDialog(QWidget* anchor, UncertainPayment
     safeguard->setStyleSheet(QStringLiteral("#uncertainSafeguard { background: %1; border-radius: 8px; }")
                                  .arg(AppTheme::css(AppTheme::withAlpha(kUncertainAmber, 40))));
     auto* safeguardRow = new QHBoxLayout(safeguard);
-    safeguardRow->addWidget(dialogchrome::iconLabel(QStringLiteral("shield"), kWarning, 20, safeguard), 0,
-                            Qt::AlignTop);
+    safeguardRow->addWidget(
+        dialogchrome::iconLabel(QStringLiteral("shield"), ThemedColour::fixed(kWarning), 20, safeguard), 0,
+        Qt::AlignTop);
     auto* safeguardText = new QLabel(
         QStringLiteral("Phase 13 Safeguard: Automatic replay is disabled to protect against duplicate "
                        "charges. Please verify payment status with the server before attempting to "

@@ -29,7 +29,7 @@ CatalogueDeskTab::CatalogueDeskTab(LibraryDeskReads& reads, QWidget* parent)
     auto* top = new QHBoxLayout;
     m_search->setPlaceholderText(
         QStringLiteral("Search catalogue by title, accession number, or barcode..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                         QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     top->addWidget(m_search, 1);

@@ -17,7 +17,6 @@ FigureReadNotice::FigureReadNotice(const ReadStatus* read, QWidget* parent)
     , m_retry(new QPushButton(QStringLiteral("Retry"))) {
     // Figures that could not be read wait on a retry: the pending tone, whose ink reads on its ground,
     // colours the frame, the icon and the Retry button alike.
-    const StatusTone tone = statusTone(StatusMeaning::Pending);
     setObjectName(QStringLiteral("figureReadNotice"));
     themedstyle::set(this, [](const ThemeColors& theme) {
         const StatusTone tone = statusTone(StatusMeaning::Pending, theme);
@@ -28,7 +27,9 @@ FigureReadNotice::FigureReadNotice(const ReadStatus* read, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(12, 6, 8, 6);
     row->setSpacing(10);
-    row->addWidget(dialogchrome::iconLabel(QStringLiteral("cloud_off"), tone.ink, 20, this), 0, Qt::AlignTop);
+    row->addWidget(dialogchrome::iconLabel(QStringLiteral("cloud_off"),
+                                           ThemedColour::statusInk(StatusMeaning::Pending), 20, this),
+                   0, Qt::AlignTop);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
     row->addWidget(m_text, 1);

@@ -85,12 +85,13 @@ FineWriteDialog::FineWriteDialog(QWidget* anchor, LibraryFine fine, FineWrite::K
     m_confirm =
         new QPushButton(pay ? QStringLiteral("Confirm Payment") : QStringLiteral("Confirm Waiver"), sheet);
     m_confirm->setDefault(true);
-    m_confirm->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border: none;"
-                       " border-radius: 6px; padding: 6px 14px 6px 30px; font-weight: 600; }"
-                       "QPushButton:disabled { background: %2; }")
+    themedstyle::set(m_confirm, [pay](const ThemeColors& theme) {
+        return QStringLiteral("QPushButton { background: %1; color: white; border: none;"
+                              " border-radius: 6px; padding: 6px 14px 6px 30px; font-weight: 600; }"
+                              "QPushButton:disabled { background: %2; }")
             .arg(AppTheme::css(pay ? librarypalette::kGreen : librarypalette::kAmber),
-                 AppTheme::css(AppTheme::current().textMuted)));
+                 AppTheme::css(theme.textMuted));
+    });
     m_ring = new ProgressRing(14, ThemedColour::fixed(Qt::white), m_confirm);
     m_ring->move(10, 8);
     m_ring->hide();

@@ -39,7 +39,7 @@ FinesDeskTab::FinesDeskTab(LibraryDeskReads& reads, const SchoolScope& school,
     auto* title = new QLabel(QStringLiteral("Outstanding Library Fines & Assessments"));
     title->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
     header->addWidget(title, 1);
-    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), AppTheme::current().primary));
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), &ThemeColors::primary));
     m_refresh->setToolTip(QStringLiteral("Refresh"));
     m_refresh->setAutoRaise(true);
     header->addWidget(m_refresh);

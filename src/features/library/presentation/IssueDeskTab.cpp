@@ -69,7 +69,6 @@ IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     , m_memberLookup(reads.memberLookup())
     // Held in local time: the day the button shows is the day the picker opens on and the day sent.
     , m_dueDate(Clock::now().toLocalTime().addSecs(kLoanDays * kSecondsPerDay)) {
-    const ThemeColors& theme = AppTheme::current();
     auto* layout = new QHBoxLayout(this);
     auto* left = new QVBoxLayout;
     layout->addLayout(left, 3);
@@ -85,7 +84,7 @@ IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     left->addWidget(heading(QStringLiteral("Step 3: Loan Parameters")));
     auto* dueRow = new QHBoxLayout;
     dueRow->addWidget(new QLabel(QStringLiteral("Due Date: ")));
-    m_dueButton->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), theme.primary));
+    m_dueButton->setIcon(AppIcons::icon(QStringLiteral("calendar_today"), &ThemeColors::primary));
     dueRow->addWidget(m_dueButton);
     themedstyle::set(m_daysLabel, [](const ThemeColors& theme) {
         return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
@@ -103,7 +102,7 @@ IssueDeskTab::IssueDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     confirmLayout->addWidget(m_confirmRing);
     confirmLayout->addStretch();
     m_confirmRing->hide();
-    m_confirm->setIcon(AppIcons::icon(QStringLiteral("check_circle"), theme.onPrimary));
+    m_confirm->setIcon(AppIcons::icon(QStringLiteral("check_circle"), &ThemeColors::onPrimary));
     m_confirm->setProperty("variant", QStringLiteral("filled")); // the desk's main action, its icon on blue
     m_confirm->setMinimumHeight(44);
     left->addWidget(m_confirm);
@@ -333,9 +332,8 @@ void IssueDeskTab::updateConfirm() {
     if (m_confirmRing->isHidden() != m_isIssuing)
         return;
     m_confirmRing->setVisible(m_isIssuing);
-    m_confirm->setIcon(m_isIssuing
-                           ? QIcon()
-                           : AppIcons::icon(QStringLiteral("check_circle"), AppTheme::current().onPrimary));
+    m_confirm->setIcon(m_isIssuing ? QIcon()
+                                   : AppIcons::icon(QStringLiteral("check_circle"), &ThemeColors::onPrimary));
 }
 
 void IssueDeskTab::showEvent(QShowEvent* event) {

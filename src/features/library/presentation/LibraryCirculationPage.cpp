@@ -111,7 +111,6 @@ LibraryCirculationPage::~LibraryCirculationPage() {
 }
 
 QWidget* LibraryCirculationPage::buildHeaderBar() {
-    const ThemeColors& theme = AppTheme::current();
     auto* header = new QWidget;
     auto* layout = new QVBoxLayout(header);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -130,7 +129,7 @@ QWidget* LibraryCirculationPage::buildHeaderBar() {
     top->addAction(badge);
     auto* refresh = new QToolButton;
     refresh->setObjectName(QStringLiteral("libraryRefresh"));
-    refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
+    refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), &ThemeColors::primary));
     refresh->setToolTip(QStringLiteral("Refresh Library Data (Ctrl+R)"));
     refresh->setAutoRaise(true);
     connect(refresh, &QToolButton::clicked, this, &LibraryCirculationPage::loadInitialData);

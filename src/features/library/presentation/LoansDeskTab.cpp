@@ -41,18 +41,17 @@ LoansDeskTab::LoansDeskTab(LibraryDeskReads& reads, QWidget* parent)
     , m_returnButtons(new CellButtonDelegate(this))
     , m_empty(new ActionEmptyState(QStringLiteral("menu_book"), QString(), QString()))
     , m_listState(new ListStateView(m_table, m_empty, {QStringLiteral("The loans could not be loaded")})) {
-    const ThemeColors& theme = AppTheme::current();
     auto* layout = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
     m_search->setPlaceholderText(QStringLiteral("Search active loans by title, accession #, or borrower..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                         QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     top->addWidget(m_search, 1);
     top->addWidget(m_overdueOnly);
-    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), theme.primary));
+    m_export->setIcon(AppIcons::icon(QStringLiteral("download"), &ThemeColors::primary));
     top->addWidget(m_export);
-    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), &ThemeColors::primary));
     m_refresh->setToolTip(QStringLiteral("Refresh"));
     m_refresh->setAutoRaise(true);
     top->addWidget(m_refresh);

@@ -64,7 +64,6 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     , m_cardSubtitle(new QLabel)
     , m_overdueBadge(new QLabel)
     , m_loanLookup(reads.loanLookup()) {
-    const ThemeColors& theme = AppTheme::current();
     auto* layout = new QVBoxLayout(this);
     auto* heading = new QLabel(QStringLiteral("Scan Book Accession or Barcode for Return"));
     heading->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 15px;"));
@@ -126,7 +125,7 @@ ReturnDeskTab::ReturnDeskTab(LoanDeskReads& reads, const SchoolScope& school,
     });
     card->addWidget(m_doubtNotice);
     m_checkAgain->setMinimumHeight(44);
-    m_checkAgain->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
+    m_checkAgain->setIcon(AppIcons::icon(QStringLiteral("refresh"), &ThemeColors::primary));
     card->addWidget(m_checkAgain);
     layout->addWidget(m_card);
     layout->addStretch();
@@ -324,10 +323,8 @@ void ReturnDeskTab::showCard() {
     }
     const BookIssue& loan = *selected;
     const bool overdue = loan.isOverdue();
-    const StatusTone tone = statusTone(overdue ? u"OVERDUE" : u"ACTIVE");
-    const QColor colour = tone.ink;
-    m_cardIcon->setPixmap(
-        AppIcons::pixmap(overdue ? QStringLiteral("warning") : QStringLiteral("check_circle"), colour, 28));
+    AppIcons::show(m_cardIcon, overdue ? QStringLiteral("warning") : QStringLiteral("check_circle"),
+                   ThemedColour::statusInk(statusMeaning(overdue ? u"OVERDUE" : u"ACTIVE")), 28);
     m_cardTitle->setText(loan.bookTitle);
     m_cardSubtitle->setText(QStringLiteral("Accession: %1 · %2")
                                 .arg(loan.accessionNumber, display::recordId(u"Issue #", loan.issueNumber)));
@@ -357,5 +354,7 @@ void ReturnDeskTab::updateConfirm() {
     m_checkAgain->setEnabled(!m_reads.openCheck()->isReading());
     m_confirm->setEnabled(!m_isReturning);
     m_confirmRing->setVisible(m_isReturning);
-    m_confirm->setIcon(m_isReturning ? QIcon() : AppIcons::icon(QStringLiteral("check_circle"), Qt::white));
+    m_confirm->setIcon(m_isReturning
+                           ? QIcon()
+                           : AppIcons::icon(QStringLiteral("check_circle"), ThemedColour::fixed(Qt::white)));
 }

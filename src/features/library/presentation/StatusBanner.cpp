@@ -42,7 +42,6 @@ StatusBanner::StatusBanner(QWidget* parent)
     : QFrame(parent)
     , m_text(new QLabel)
     , m_close(new QToolButton) {
-    const ThemeColors& theme = AppTheme::current();
     setObjectName(QStringLiteral("statusBanner"));
     themedstyle::set(this, [](const ThemeColors& theme) {
         return QStringLiteral("QFrame#statusBanner { background: %1; border-radius: 8px; }")
@@ -50,12 +49,12 @@ StatusBanner::StatusBanner(QWidget* parent)
     });
     auto* layout = new QHBoxLayout(this);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("info"), theme.primary, kIconSize));
+    AppIcons::show(icon, QStringLiteral("info"), &ThemeColors::primary, kIconSize);
     layout->addWidget(icon);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     layout->addWidget(m_text, 1);
-    m_close->setIcon(AppIcons::icon(QStringLiteral("close"), theme.textMuted));
+    m_close->setIcon(AppIcons::icon(QStringLiteral("close"), &ThemeColors::textMuted));
     m_close->setAutoRaise(true);
     layout->addWidget(m_close);
     connect(m_close, &QToolButton::clicked, this, [this] { setMessage(std::nullopt); });

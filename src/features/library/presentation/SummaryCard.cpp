@@ -13,9 +13,10 @@
 
 namespace {
 // Setting a style sheet restyles the widget and all its children, even when the text is the same.
-void setStyleSheetOnChange(QWidget* widget, const QString& styleSheet) {
-    if (widget->styleSheet() != styleSheet)
-        widget->setStyleSheet(styleSheet);
+void setStyleOnChange(QWidget* widget, const themedstyle::Writer& writer) {
+    if (themedstyle::isThemed(widget) && widget->styleSheet() == writer(AppTheme::current()))
+        return;
+    themedstyle::set(widget, writer);
 }
 } // namespace
 
@@ -25,13 +26,12 @@ SummaryCard::SummaryCard(const QString& placeholderIcon, const QString& placehol
     , m_title(new QLabel)
     , m_badge(new QLabel)
     , m_rows(new QGridLayout) {
-    const ThemeColors& theme = AppTheme::current();
     setObjectName(QStringLiteral("summaryCard"));
 
     auto* placeholder = new QWidget;
     auto* placeholderLayout = new QVBoxLayout(placeholder);
     auto* icon = new QLabel;
-    icon->setPixmap(AppIcons::pixmap(placeholderIcon, theme.textMuted, 40));
+    AppIcons::show(icon, placeholderIcon, &ThemeColors::textMuted, 40);
     icon->setAlignment(Qt::AlignCenter);
     auto* text = new QLabel(placeholderText);
     text->setAlignment(Qt::AlignCenter);
@@ -77,14 +77,16 @@ void SummaryCard::showRecord(const QString& title, const QString& badge, bool go
     if (m_stack->currentIndex() == 1 && m_good == good && m_rowValues == rows && m_title->text() == title &&
         m_badge->text() == badge)
         return;
-    const ThemeColors& theme = AppTheme::current();
     m_title->setText(title);
     m_badge->setText(badge);
-    setStyleSheetOnChange(m_badge, statusTone(badge).chipStyleSheet());
+    setStyleOnChange(m_badge,
+                     [badge](const ThemeColors& theme) { return statusTone(badge, theme).chipStyleSheet(); });
     setRowCount(rows.size());
-    const QString muted = QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    const auto muted = [](const ThemeColors& theme) {
+        return QStringLiteral("color: %1;").arg(AppTheme::css(theme.textMuted));
+    };
     for (qsizetype row = 0; row < rows.size(); ++row) {
-        setStyleSheetOnChange(m_rowLabels[row].first, muted);
+        setStyleOnChange(m_rowLabels[row].first, muted);
         m_rowLabels[row].first->setText(rows[row].first);
         m_rowLabels[row].second->setText(rows[row].second);
     }
@@ -133,8 +135,8 @@ QString SummaryCard::value(const QString& label) const {
 }
 
 void SummaryCard::applyBorder(bool good) {
-    const ThemeColors& theme = AppTheme::current();
-    setStyleSheetOnChange(this,
-                          QStringLiteral("QFrame#summaryCard { border: 1px solid %1; border-radius: 8px; }")
-                              .arg(AppTheme::css(good ? theme.success : theme.divider)));
+    setStyleOnChange(this, [good](const ThemeColors& theme) {
+        return QStringLiteral("QFrame#summaryCard { border: 1px solid %1; border-radius: 8px; }")
+            .arg(AppTheme::css(good ? theme.success : theme.divider));
+    });
 }

@@ -50,7 +50,7 @@ CreateAnnouncementDialog::CreateAnnouncementDialog(QWidget* parent)
     column->setSpacing(kGap);
 
     auto* titleRow = new QHBoxLayout;
-    titleRow->addWidget(iconLabel(QStringLiteral("campaign"), kPublishBlue, 24, sheet));
+    titleRow->addWidget(iconLabel(QStringLiteral("campaign"), ThemedColour::fixed(kPublishBlue), 24, sheet));
     titleRow->addWidget(textLabel(QStringLiteral("New Official Announcement"), sheet, 3, 700), 1);
     column->addLayout(titleRow);
 

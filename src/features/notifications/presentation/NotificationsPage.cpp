@@ -137,17 +137,18 @@ NotificationsPage::NotificationsPage(NotificationReads* reads, QWidget* parent)
 
 QWidget* NotificationsPage::buildHeader() {
     auto* header = new PageHeading(QStringLiteral("Announcements & Notifications"), this);
-    header->setIcon(dialogchrome::iconLabel(QStringLiteral("campaign"), kMegaphoneBlue, 26, header));
+    header->setIcon(
+        dialogchrome::iconLabel(QStringLiteral("campaign"), ThemedColour::fixed(kMegaphoneBlue), 26, header));
     m_refresh =
         dialogchrome::iconButton(QStringLiteral("refresh"), QStringLiteral("Refresh live feeds"), header);
     connect(m_refresh, &QToolButton::clicked, this, &NotificationsPage::reload);
     header->addBadge(m_refresh);
-    m_newAnnouncement = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white),
+    m_newAnnouncement = new QPushButton(AppIcons::icon(QStringLiteral("add"), ThemedColour::fixed(Qt::white)),
                                         QStringLiteral("New Announcement"), header);
     m_newAnnouncement->setProperty("variant", "filled");
     connect(m_newAnnouncement, &QPushButton::clicked, this, [this] { showCreateAnnouncementDialog(); });
     header->addAction(m_newAnnouncement);
-    m_markAll = new QPushButton(AppIcons::icon(QStringLiteral("done_all"), AppTheme::current().primary),
+    m_markAll = new QPushButton(AppIcons::icon(QStringLiteral("done_all"), &ThemeColors::primary),
                                 QStringLiteral("Mark All as Read"), header);
     m_markAll->setProperty("variant", "outlined");
     connect(m_markAll, &QPushButton::clicked, this, &NotificationsPage::markAllAsRead);

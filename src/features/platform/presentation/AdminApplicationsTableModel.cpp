@@ -49,8 +49,10 @@ QVariant AdminApplicationsTableModel::data(const QModelIndex& index, int role) c
         if (role == PaintedRowDelegate::FreeTextRole || role == TwoLineCellDelegate::SubtitleFreeTextRole)
             return true;
         if (role == Qt::DecorationRole)
-            return item.hasBoarding ? AppIcons::icon(QStringLiteral("hotel"), QColor::fromRgba(0xFF009688))
-                                    : AppIcons::icon(QStringLiteral("school"), QColor::fromRgba(0xFF3F51B5));
+            return item.hasBoarding ? AppIcons::icon(QStringLiteral("hotel"),
+                                                     ThemedColour::fixed(QColor::fromRgba(0xFF009688)))
+                                    : AppIcons::icon(QStringLiteral("school"),
+                                                     ThemedColour::fixed(QColor::fromRgba(0xFF3F51B5)));
         if (role == Qt::FontRole) {
             QFont font;
             font.setWeight(QFont::DemiBold);

@@ -50,7 +50,7 @@ void addRow(QGridLayout* grid, QWidget* parent, const QString& label, const QStr
 QPushButton* unavailableDecision(const QString& text, const QString& glyph, const QString& reason,
                                  QWidget* parent) {
     auto* button = new QPushButton(text, parent);
-    button->setIcon(AppIcons::icon(glyph, parent->palette().color(QPalette::Disabled, QPalette::ButtonText)));
+    button->setIcon(AppIcons::icon(glyph, ThemedColour(&ThemeColors::text, 160)));
     button->setAutoDefault(false);
     button->setEnabled(false);
     button->setToolTip(reason);
@@ -73,7 +73,7 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     auto* header = new DialogHeader(
-        QStringLiteral("verified_user"), palette().color(QPalette::Highlight), a.schoolName,
+        QStringLiteral("verified_user"), &ThemeColors::primary, a.schoolName,
         a.applicationNumber + QStringLiteral(" · Status: ") + display::statusWords(a.status), sheet);
     connect(header->closeButton(), &QToolButton::clicked, this, &OverlayDialog::reject);
     column->addWidget(header);
@@ -113,7 +113,7 @@ ApplicationReviewDialog::ApplicationReviewDialog(AdminApplicationItem applicatio
     boardingRow->setSpacing(10);
     boardingRow->addWidget(
         iconLabel(a.hasBoarding ? QStringLiteral("check_circle") : QStringLiteral("do_not_disturb_on"),
-                  accent, 20, boarding),
+                  ThemedColour::fixed(accent), 20, boarding),
         0, Qt::AlignTop);
     auto* boardingText = textLabel(boardingLine(a), boarding, 0, a.hasBoarding ? 600 : 400);
     boardingText->setObjectName(QStringLiteral("boardingLine"));

@@ -20,11 +20,10 @@ CampusPickerDialog::CampusPickerDialog(QWidget* context, Values values, CampusRe
     , m_reads(reads) {
     m_reads->setParent(this);
     setObjectName(QStringLiteral("CampusPickerDialog"));
-    const ThemeColors& theme = AppTheme::current();
-    panelLayout()->addWidget(
-        buildHeader(QStringLiteral("business"), theme.primary, QStringLiteral("Select Campus / Branch"),
-                    QStringLiteral("%1 (%2)").arg(m_values.schoolName, m_values.schoolId), true));
-    panelLayout()->addWidget(SidebarParts::horizontalRule(theme.divider, panel()));
+    panelLayout()->addWidget(buildHeader(
+        QStringLiteral("business"), &ThemeColors::primary, QStringLiteral("Select Campus / Branch"),
+        QStringLiteral("%1 (%2)").arg(m_values.schoolName, m_values.schoolId), true));
+    panelLayout()->addWidget(SidebarParts::horizontalRule(&ThemeColors::divider, panel()));
 
     const QString& current = m_values.currentCampusName;
     const bool wholeSchool =
@@ -85,43 +84,47 @@ void CampusPickerDialog::showCampuses() {
 
 QWidget* CampusPickerDialog::buildRow(const QString& glyph, const QString& title, const QString& tag,
                                       const QString& subtitle, bool selected, int index) {
-    const ThemeColors& theme = AppTheme::current();
     auto* row = new ClickableFrame(panel());
     row->setObjectName(QStringLiteral("campusRow%1").arg(index));
     row->setProperty("selected", selected);
-    QColor tint = theme.primary;
-    tint.setAlpha(theme.dark ? 40 : 20);
-    row->setFill(selected ? tint : QColor(Qt::transparent), selected ? theme.primary : theme.divider, 10);
+    // The chosen row on a tint of the primary colour, as deep as each theme needs.
+    const ThemedColour tint = ThemedColour::perTheme(AppTheme::withAlpha(AppTheme::lightColors().primary, 20),
+                                                     AppTheme::withAlpha(AppTheme::darkColors().primary, 40));
+    row->setFill(selected ? tint : ThemedColour::fixed(Qt::transparent),
+                 selected ? &ThemeColors::primary : &ThemeColors::divider, 10);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(12, 10, 12, 10);
     layout->setSpacing(12);
-    layout->addWidget(SidebarParts::glyphLabel(glyph, 20, selected ? theme.primary : theme.textMuted, row));
+    layout->addWidget(
+        SidebarParts::glyphLabel(glyph, 20, selected ? &ThemeColors::primary : &ThemeColors::textMuted, row));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     auto* titleLabel = SidebarParts::textLabel(title, 13, selected ? QFont::Bold : QFont::Normal,
-                                               selected ? theme.primary : theme.text, row);
+                                               selected ? &ThemeColors::primary : &ThemeColors::text, row);
     titleLabel->setObjectName(QStringLiteral("campusTitle"));
     titleRow->addWidget(titleLabel);
     if (!tag.isEmpty()) {
-        auto* tagLabel = SidebarParts::textLabel(tag, 10, QFont::DemiBold, theme.textMuted, row);
+        auto* tagLabel = SidebarParts::textLabel(tag, 10, QFont::DemiBold, &ThemeColors::textMuted, row);
         tagLabel->setObjectName(QStringLiteral("campusCode"));
-        tagLabel->setStyleSheet(tagLabel->styleSheet() +
-                                QStringLiteral("border: 1px solid %1; border-radius: 4px; padding: 0 4px;")
-                                    .arg(theme.divider.name()));
+        themedstyle::set(tagLabel, [](const ThemeColors& theme) {
+            return QStringLiteral("color: %1; border: 1px solid %2; border-radius: 4px; padding: 0 4px;")
+                .arg(AppTheme::css(theme.textMuted), theme.divider.name());
+        });
         titleRow->addWidget(tagLabel);
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
     if (!subtitle.isEmpty()) {
-        auto* sub = SidebarParts::textLabel(subtitle, 11, QFont::Normal, theme.textMuted, row);
+        auto* sub = SidebarParts::textLabel(subtitle, 11, QFont::Normal, &ThemeColors::textMuted, row);
         sub->setObjectName(QStringLiteral("campusSubtitle"));
         texts->addWidget(sub);
     }
     layout->addLayout(texts, 1);
     if (selected)
-        layout->addWidget(SidebarParts::glyphLabel(QStringLiteral("check_circle"), 18, theme.primary, row));
+        layout->addWidget(
+            SidebarParts::glyphLabel(QStringLiteral("check_circle"), 18, &ThemeColors::primary, row));
     connect(row, &ClickableFrame::clicked, this, [this, index] { choose(index); });
     m_rows.append(row);
     return row;

@@ -39,19 +39,29 @@ using namespace dialogchrome;
 
 namespace {
 
-// Colours from the theme applied when a dialog opens, so its texts read in either theme.
-QColor primaryInk() {
-    return AppTheme::current().primary;
+// Colours of the theme shown, written again at each theme change, so the texts read in either theme.
+ThemedColour primaryInk() {
+    return &ThemeColors::primary;
 }
 
-QColor toneInk(StatusMeaning meaning) {
-    return statusTone(meaning).ink;
+ThemedColour toneInk(StatusMeaning meaning) {
+    return ThemedColour::statusInk(meaning);
 }
 
-void setTextColor(QLabel* label, const QColor& color) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, color);
-    label->setPalette(palette);
+// The About dialog's own grey for names and its tagline, for the look it opened in.
+ThemedColour aboutGrey(bool dark) {
+    return ThemedColour::fixed(dark ? QColor::fromRgba(0xFFC6C6C6) : QColor::fromRgba(0xFF525252));
+}
+
+void setTextColor(QLabel* label, const ThemedColour& color) {
+    themedstyle::follow(
+        label,
+        [label, color](const ThemeColors& theme) {
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, color.in(theme));
+            label->setPalette(palette);
+        },
+        QStringLiteral("textColour"));
 }
 
 // A small alert: a title row of an icon-font glyph and the title, content, and buttons at the bottom
@@ -90,7 +100,7 @@ Alert makeAlert(QWidget* parent, const QString& glyph, const QString& title, int
     column->setSpacing(16);
     auto* headingRow = new QHBoxLayout;
     headingRow->setSpacing(10);
-    auto* symbol = iconLabel(glyph, primaryInk(), 24, alert.dialog);
+    auto* symbol = iconLabel(glyph, &ThemeColors::primary, 24, alert.dialog);
     symbol->setObjectName(QStringLiteral("dialogSymbol"));
     headingRow->addWidget(symbol);
     auto* heading = textLabel(title, alert.dialog, 4, 700);
@@ -124,7 +134,7 @@ QHBoxLayout* pairRow(QLabel* left, QLabel* right) {
     return row;
 }
 
-QLabel* coloredLabel(const QString& text, QWidget* parent, const QColor& color, bool bold,
+QLabel* coloredLabel(const QString& text, QWidget* parent, const ThemedColour& color, bool bold,
                      const QString& objectName) {
     auto* label = textLabel(text, parent, 0, bold ? 700 : 400);
     label->setObjectName(objectName);
@@ -133,7 +143,8 @@ QLabel* coloredLabel(const QString& text, QWidget* parent, const QColor& color, 
 }
 
 // One figure of the lifecycle dialog: the value large and bold in its colour, the label beneath.
-QWidget* lifecycleStatItem(const QString& label, const QString& value, const QColor& color, QWidget* parent) {
+QWidget* lifecycleStatItem(const QString& label, const QString& value, const ThemedColour& color,
+                           QWidget* parent) {
     auto* item = new QWidget(parent);
     item->setObjectName(QStringLiteral("stat:") + label);
     auto* column = new QVBoxLayout(item);
@@ -158,7 +169,7 @@ QWidget* cmsEntry(const QString& glyph, const QString& title, const QString& sub
     auto* row = new QHBoxLayout(entry);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(kGap);
-    row->addWidget(iconLabel(glyph, parent->palette().color(QPalette::Highlight), 24, entry));
+    row->addWidget(iconLabel(glyph, &ThemeColors::primary, 24, entry));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* name = textLabel(title, entry, 0, 600);
@@ -166,7 +177,7 @@ QWidget* cmsEntry(const QString& glyph, const QString& title, const QString& sub
     texts->addWidget(name);
     texts->addWidget(textLabel(subtitle, entry, -1, 400, true));
     row->addLayout(texts, 1);
-    row->addWidget(iconLabel(QStringLiteral("open_in_new"), AppTheme::current().textMuted, 18, entry));
+    row->addWidget(iconLabel(QStringLiteral("open_in_new"), &ThemeColors::textMuted, 18, entry));
     return entry;
 }
 
@@ -178,7 +189,7 @@ QWidget* aboutInfoRow(const QString& label, const QString& value, bool dark, QWi
     layout->setSpacing(kGap);
     auto* name = textLabel(label, row, -1);
     name->setFixedWidth(130);
-    setTextColor(name, dark ? QColor::fromRgba(0xFFC6C6C6) : QColor::fromRgba(0xFF525252));
+    setTextColor(name, aboutGrey(dark));
     layout->addWidget(name, 0, Qt::AlignTop);
     auto* text = textLabel(value, row, -1, 600);
     text->setObjectName(QStringLiteral("value"));
@@ -194,7 +205,7 @@ OverlayDialog* buildAboutDialog(QWidget* parent) {
     dialog->setObjectName(QStringLiteral("AboutProductDialog"));
     dialog->setWindowTitle(QStringLiteral("About Vantora School ERP"));
     dialog->setProperty("darkTheme", dark);
-    // The colours are chosen once, from the theme at opening.
+    // The colours are chosen once, from the look of the window it opens over.
     const QColor ground = dark ? QColor::fromRgba(0xFF1E1E1E) : QColor(Qt::white);
     const QColor text = dark ? QColor(0xF4, 0xF4, 0xF4) : QColor(0x16, 0x16, 0x16);
     QPalette palette = dialog->palette();
@@ -227,7 +238,7 @@ OverlayDialog* buildAboutDialog(QWidget* parent) {
     names->addWidget(product);
     auto* tagline =
         textLabel(QStringLiteral("Modern School Management Software for Smarter Operations"), page, -1);
-    setTextColor(tagline, dark ? QColor::fromRgba(0xFFC6C6C6) : QColor::fromRgba(0xFF525252));
+    setTextColor(tagline, aboutGrey(dark));
     names->addWidget(tagline);
     header->addLayout(names, 1);
     auto* close = iconButton(QStringLiteral("close"), QStringLiteral("Close"), page);
@@ -276,7 +287,7 @@ OverlayDialog* buildAboutDialog(QWidget* parent) {
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(8);
     buttons->addStretch(1);
-    auto* check = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), text),
+    auto* check = new QPushButton(AppIcons::icon(QStringLiteral("refresh"), ThemedColour::fixed(text)),
                                   QStringLiteral("Check for Updates"), page);
     check->setObjectName(QStringLiteral("checkForUpdatesButton"));
     check->setAutoDefault(false);
@@ -369,8 +380,7 @@ QCoro::Task<> PlatformDialogs::showAnalyticsDialog(QWidget* parent,
     alert.content->addLayout(pairRow(
         coloredLabel(QStringLiteral("Total Tenants: %1")
                          .arg(overviewFigure(overview, &PlatformOverviewModel::totalSchools)),
-                     alert.dialog, alert.dialog->palette().color(QPalette::WindowText), true,
-                     QStringLiteral("totalTenants")),
+                     alert.dialog, &ThemeColors::text, true, QStringLiteral("totalTenants")),
         coloredLabel(overview ? QStringLiteral("Active Rate: %1%").arg(rate)
                               : QStringLiteral("Active Rate: ") + rate,
                      alert.dialog, toneInk(StatusMeaning::Success), true, QStringLiteral("activeRate"))));
@@ -418,11 +428,11 @@ QCoro::Task<> PlatformDialogs::showSupportTicketsDialog(QWidget* parent,
     alert.content->addWidget(bodyText(text, alert.dialog, QStringLiteral("summary")));
     // The server reports no bug or resolution counts: they stay unknown, and without the green of
     // an all-clear.
-    alert.content->addLayout(pairRow(
-        coloredLabel(QStringLiteral("Open Bugs: ") + display::kUnknown.toString(), alert.dialog,
-                     alert.dialog->palette().color(QPalette::WindowText), true, QStringLiteral("openBugs")),
-        coloredLabel(QStringLiteral("Resolved: ") + display::kUnknown.toString(), alert.dialog, primaryInk(),
-                     false, QStringLiteral("resolved"))));
+    alert.content->addLayout(
+        pairRow(coloredLabel(QStringLiteral("Open Bugs: ") + display::kUnknown.toString(), alert.dialog,
+                             &ThemeColors::text, true, QStringLiteral("openBugs")),
+                coloredLabel(QStringLiteral("Resolved: ") + display::kUnknown.toString(), alert.dialog,
+                             primaryInk(), false, QStringLiteral("resolved"))));
     alert.addClosingButton(QStringLiteral("Dismiss"));
     return run(alert.dialog);
 }
@@ -438,7 +448,7 @@ QCoro::Task<> PlatformDialogs::showSchoolsLifecycleDialog(QWidget* parent,
     // become tenants are no tenants yet and stand apart beneath it.
     auto* stats = new QHBoxLayout;
     stats->setSpacing(kGap);
-    const QList<std::tuple<QString, qint64 PlatformOverviewModel::*, QColor>> items{
+    const QList<std::tuple<QString, qint64 PlatformOverviewModel::*, ThemedColour>> items{
         {QStringLiteral("Active"), &PlatformOverviewModel::activeSchools, toneInk(StatusMeaning::Success)},
         {QStringLiteral("Suspended"), &PlatformOverviewModel::suspendedSchools,
          toneInk(StatusMeaning::Refused)},
@@ -487,7 +497,7 @@ QCoro::Task<> PlatformDialogs::showAnnouncementDialog(QWidget* parent) {
     QPushButton* cancel = alert.addButton(QStringLiteral("Cancel"), false, QStringLiteral("cancelButton"));
     QObject::connect(cancel, &QPushButton::clicked, dialog, &OverlayDialog::reject);
     QPushButton* send = alert.addButton(QStringLiteral("Send Broadcast"), true, QStringLiteral("sendButton"));
-    send->setIcon(AppIcons::icon(QStringLiteral("send"), dialog->palette().color(QPalette::ButtonText)));
+    send->setIcon(AppIcons::icon(QStringLiteral("send"), &ThemeColors::text));
     QPointer<QWidget> host(feedbackHost(parent));
     QObject::connect(send, &QPushButton::clicked, dialog, [dialog, host] {
         dialog->accept();

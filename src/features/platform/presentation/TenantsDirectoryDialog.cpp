@@ -54,14 +54,14 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     const ReadState<QList<PlatformTenantItem>>* tenantsRead = m_reads->tenants();
     setObjectName(QStringLiteral("TenantsDirectoryDialog"));
     setMaximumPanelHeight(620);
-    const ThemeColors& theme = AppTheme::current();
 
     auto* header = new QWidget(panel());
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(0, 0, 0, 0);
     headerRow->setSpacing(12);
-    headerRow->addWidget(SidebarParts::glyphLabel(QStringLiteral("domain"), 26, theme.primary, header), 0,
-                         Qt::AlignTop);
+    headerRow->addWidget(
+        SidebarParts::glyphLabel(QStringLiteral("domain"), 26, &ThemeColors::primary, header), 0,
+        Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* title = new QLabel(QStringLiteral("Tenants Directory"), header);
@@ -73,14 +73,14 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     m_subtitle->setStyleSheet(QStringLiteral("font-size: 12px;"));
     texts->addWidget(m_subtitle);
     headerRow->addLayout(texts, 1);
-    m_refresh = SidebarParts::iconButton(QStringLiteral("refresh"), 20, theme.textMuted,
+    m_refresh = SidebarParts::iconButton(QStringLiteral("refresh"), 20, &ThemeColors::textMuted,
                                          QStringLiteral("Refresh tenants from live server"), header);
     m_refresh->setObjectName(QStringLiteral("refreshButton"));
     m_refreshRing = new ProgressRing(16, &ThemeColors::primary, m_refresh);
     m_refreshRing->move(8, 8);
     m_refreshRing->hide();
     headerRow->addWidget(m_refresh, 0, Qt::AlignTop);
-    auto* close = SidebarParts::iconButton(QStringLiteral("close"), 20, theme.textMuted,
+    auto* close = SidebarParts::iconButton(QStringLiteral("close"), 20, &ThemeColors::textMuted,
                                            QStringLiteral("Close"), header);
     connect(close, &QToolButton::clicked, this, &OverlayDialog::reject);
     headerRow->addWidget(close, 0, Qt::AlignTop);
@@ -90,11 +90,11 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     m_search->setObjectName(QStringLiteral("directorySearch"));
     m_search->setPlaceholderText(
         QStringLiteral("Search schools by name or tenant code (e.g. SCH-000001)..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                         QLineEdit::LeadingPosition);
     m_clear = new QToolButton(m_search);
     m_clear->setObjectName(QStringLiteral("clearSearchButton"));
-    m_clear->setIcon(AppIcons::icon(QStringLiteral("close"), theme.textMuted));
+    m_clear->setIcon(AppIcons::icon(QStringLiteral("close"), &ThemeColors::textMuted));
     m_clear->setToolTip(QStringLiteral("Clear search"));
     m_clear->setCursor(Qt::PointingHandCursor);
     m_clear->setAutoRaise(true);
@@ -103,7 +103,7 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     searchRow->addStretch(1);
     searchRow->addWidget(m_clear);
     panelLayout()->addWidget(m_search);
-    panelLayout()->addWidget(SidebarParts::horizontalRule(theme.divider, panel()));
+    panelLayout()->addWidget(SidebarParts::horizontalRule(&ThemeColors::divider, panel()));
 
     auto* scroll = new QScrollArea;
     scroll->setObjectName(QStringLiteral("directoryList"));
@@ -119,9 +119,10 @@ TenantsDirectoryDialog::TenantsDirectoryDialog(QWidget* context, TenantReads* re
     auto* empty = new QWidget;
     auto* emptyColumn = new QVBoxLayout(empty);
     emptyColumn->setAlignment(Qt::AlignCenter);
-    m_emptyGlyph = SidebarParts::glyphLabel(QStringLiteral("domain_disabled"), 40, theme.textMuted, empty);
+    m_emptyGlyph =
+        SidebarParts::glyphLabel(QStringLiteral("domain_disabled"), 40, &ThemeColors::textMuted, empty);
     emptyColumn->addWidget(m_emptyGlyph, 0, Qt::AlignCenter);
-    m_emptyText = SidebarParts::textLabel(QString(), 13, QFont::Normal, theme.textMuted, empty);
+    m_emptyText = SidebarParts::textLabel(QString(), 13, QFont::Normal, &ThemeColors::textMuted, empty);
     m_emptyText->setObjectName(QStringLiteral("emptyText"));
     emptyColumn->addWidget(m_emptyText, 0, Qt::AlignCenter);
     m_state =
@@ -215,10 +216,10 @@ void TenantsDirectoryDialog::switchTo(const PlatformTenantItem& row) {
 }
 
 void TenantsDirectoryDialog::rebuild() {
-    const ThemeColors& theme = AppTheme::current();
     const bool loading = isLoading();
     m_refresh->setEnabled(!loading);
-    m_refresh->setIcon(loading ? QIcon() : AppIcons::icon(QStringLiteral("refresh"), theme.textMuted));
+    m_refresh->setIcon(loading ? QIcon()
+                               : AppIcons::icon(QStringLiteral("refresh"), &ThemeColors::textMuted));
     m_refreshRing->setVisible(loading);
     m_clear->setVisible(!m_query.isEmpty());
 
@@ -231,9 +232,9 @@ void TenantsDirectoryDialog::rebuild() {
     // The filter changed what is shown of the rows read.
     m_state->refresh();
     m_subtitle->setText(subtitleText());
-    m_emptyGlyph->setPixmap(
-        AppIcons::pixmap(m_query.isEmpty() ? QStringLiteral("domain_disabled") : QStringLiteral("search_off"),
-                         theme.textMuted, 40, AppIcons::Style::Filled, devicePixelRatioF()));
+    AppIcons::show(m_emptyGlyph,
+                   m_query.isEmpty() ? QStringLiteral("domain_disabled") : QStringLiteral("search_off"),
+                   &ThemeColors::textMuted, 40);
     m_emptyText->setText(emptyText());
     // The session's school is looked up once, not for every row.
     const std::optional<Tenant> tenant = signedInSchool();
@@ -246,28 +247,28 @@ void TenantsDirectoryDialog::rebuild() {
 }
 
 QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool active) {
-    const ThemeColors& theme = AppTheme::current();
-    const StatusTone activeTone = statusTone(StatusMeaning::Success);
+    const ThemedColour activeInk = ThemedColour::statusInk(StatusMeaning::Success);
+    const ThemedColour activeGround = ThemedColour::statusGround(StatusMeaning::Success);
     auto* frame = new ClickableFrame(m_body);
     frame->setObjectName(QStringLiteral("tenantRow"));
     frame->setProperty("active", active);
     frame->setProperty("tenantId", row.id);
-    frame->setFill(active ? activeTone.ground : QColor(Qt::transparent),
-                   active ? activeTone.ink : theme.divider, 10);
+    frame->setFill(active ? activeGround : ThemedColour::fixed(Qt::transparent),
+                   active ? activeInk : ThemedColour(&ThemeColors::divider), 10);
     if (active)
         frame->setCursor(Qt::ArrowCursor);
     auto* layout = new QHBoxLayout(frame);
     layout->setContentsMargins(12, active ? 11 : 10, 12, active ? 11 : 10);
     layout->setSpacing(12);
-    layout->addWidget(new InitialsTile(initialOf(row.name), 34, 14, true,
-                                       active ? activeTone.ink : theme.primaryContainer,
-                                       active ? activeTone.ground : theme.onPrimaryContainer, frame));
+    layout->addWidget(new InitialsTile(
+        initialOf(row.name), 34, 14, true, active ? activeInk : ThemedColour(&ThemeColors::primaryContainer),
+        active ? activeGround : ThemedColour(&ThemeColors::onPrimaryContainer), frame));
     auto* texts = new QVBoxLayout;
     texts->setSpacing(2);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(8);
     // A long name gives way with "…" before the status beside it; its tooltip carries it whole.
-    auto* name = SidebarParts::elidedLabel(row.name, 13, QFont::DemiBold, theme.text, frame);
+    auto* name = SidebarParts::elidedLabel(row.name, 13, QFont::DemiBold, &ThemeColors::text, frame);
     name->setObjectName(QStringLiteral("tenantName"));
     titleRow->addWidget(name, 1);
     // The school's state in the words every status takes: always for the session's school, and for
@@ -282,7 +283,7 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
     auto* detail = SidebarParts::textLabel(
         QStringLiteral("%1 · %2 · %3")
             .arg(row.tenantCode, display::counted(row.studentsInUse, u"student"), row.displayStorage),
-        11, QFont::Normal, theme.textMuted, frame);
+        11, QFont::Normal, &ThemeColors::textMuted, frame);
     detail->setObjectName(QStringLiteral("tenantDetail"));
     texts->addWidget(detail);
     layout->addLayout(texts, 1);
@@ -299,7 +300,7 @@ QWidget* TenantsDirectoryDialog::buildRow(const PlatformTenantItem& row, bool ac
         auto* button = new QPushButton(QStringLiteral("Switch School"), frame);
         button->setObjectName(QStringLiteral("switchButton"));
         button->setProperty("variant", "tonal");
-        button->setIcon(AppIcons::icon(QStringLiteral("swap_horiz"), theme.primary));
+        button->setIcon(AppIcons::icon(QStringLiteral("swap_horiz"), &ThemeColors::primary));
         button->setCursor(Qt::PointingHandCursor);
         connect(button, &QPushButton::clicked, this, [this, row] { switchTo(row); });
         layout->addWidget(button);

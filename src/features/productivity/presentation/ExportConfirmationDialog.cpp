@@ -27,10 +27,9 @@ namespace {
 constexpr int kContentWidth = 480;
 const QColor kNoticeAmber = QColor::fromRgb(0xF59E0B);
 
-QLabel* iconPixmapLabel(const QString& name, const QColor& color, int size, QWidget* parent) {
+QLabel* iconPixmapLabel(const QString& name, const ThemedColour& color, int size, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(
-        AppIcons::pixmap(name, color, size, AppIcons::Style::Filled, parent->devicePixelRatioF()));
+    AppIcons::show(label, name, color, size);
     label->setFixedSize(size, size);
     return label;
 }
@@ -91,7 +90,7 @@ ExportConfirmationDialog::ExportConfirmationDialog(QWidget* context, ExportCateg
 
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(10);
-    titleRow->addWidget(iconPixmapLabel(QStringLiteral("shield"), AppTheme::current().primary, 22, panel()));
+    titleRow->addWidget(iconPixmapLabel(QStringLiteral("shield"), &ThemeColors::primary, 22, panel()));
     auto* title = exportDialogLabel(QStringLiteral("Export ") + label(category), 16, true, panel());
     title->setObjectName(QStringLiteral("dialogTitle"));
     titleRow->addWidget(title, 1);
@@ -125,8 +124,9 @@ QWidget* ExportConfirmationDialog::buildNotice(QWidget* parent) {
     auto* row = new QHBoxLayout(notice);
     row->setContentsMargins(12, 10, 12, 10);
     row->setSpacing(10);
-    row->addWidget(iconPixmapLabel(QStringLiteral("warning_amber"), kNoticeAmber, 20, notice), 0,
-                   Qt::AlignTop);
+    row->addWidget(
+        iconPixmapLabel(QStringLiteral("warning_amber"), ThemedColour::fixed(kNoticeAmber), 20, notice), 0,
+        Qt::AlignTop);
     auto* text = exportDialogLabel(
         QStringLiteral("Sensitive Data Protection Notice:\nThis export includes protected "
                        "personal identity information (PII) or financial records. Ensure the "
@@ -204,13 +204,13 @@ QWidget* ExportConfirmationDialog::buildRangeRow(QWidget* parent) {
     m_rangeButton = new QPushButton(range);
     m_rangeButton->setObjectName(QStringLiteral("exportDateRangeButton"));
     m_rangeButton->setProperty("variant", "outlined");
-    m_rangeButton->setIcon(AppIcons::icon(QStringLiteral("date_range"), AppTheme::current().primary));
+    m_rangeButton->setIcon(AppIcons::icon(QStringLiteral("date_range"), &ThemeColors::primary));
     connect(m_rangeButton, &QPushButton::clicked, this, [this] { chooseDateRange(); });
     row->addWidget(m_rangeButton);
     m_clearRange = new QToolButton(range);
     m_clearRange->setObjectName(QStringLiteral("exportClearDateRange"));
     m_clearRange->setToolTip(QStringLiteral("Clear Date Filter"));
-    m_clearRange->setIcon(AppIcons::icon(QStringLiteral("clear"), AppTheme::current().textMuted));
+    m_clearRange->setIcon(AppIcons::icon(QStringLiteral("clear"), &ThemeColors::textMuted));
     m_clearRange->setAutoRaise(true);
     connect(m_clearRange, &QToolButton::clicked, this, &ExportConfirmationDialog::clearDateRange);
     row->addWidget(m_clearRange);
@@ -230,7 +230,7 @@ QWidget* ExportConfirmationDialog::buildActions(QWidget* parent) {
     auto* confirmButton = new QPushButton(withLiteralAmpersands(QStringLiteral("Confirm & Export")), actions);
     confirmButton->setObjectName(QStringLiteral("exportConfirmButton"));
     confirmButton->setProperty("variant", "filled");
-    confirmButton->setIcon(AppIcons::icon(QStringLiteral("check"), AppTheme::current().onPrimary));
+    confirmButton->setIcon(AppIcons::icon(QStringLiteral("check"), &ThemeColors::onPrimary));
     connect(confirmButton, &QPushButton::clicked, this, &ExportConfirmationDialog::confirm);
     row->addWidget(cancel);
     row->addWidget(confirmButton);
@@ -238,13 +238,12 @@ QWidget* ExportConfirmationDialog::buildActions(QWidget* parent) {
 }
 
 void ExportConfirmationDialog::refresh() {
-    const ThemeColors& theme = AppTheme::current();
     for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it) {
         const bool selected = it.key() == m_format;
         QToolButton* tile = it.value();
         tile->setChecked(selected);
-        const QColor color = selected ? theme.primary : theme.textMuted;
-        tile->setIcon(AppIcons::icon(iconName(it.key()), color));
+        tile->setIcon(
+            AppIcons::icon(iconName(it.key()), selected ? &ThemeColors::primary : &ThemeColors::textMuted));
         themedstyle::set(tile, [selected](const ThemeColors& theme) {
             return QStringLiteral(
                        "QToolButton { border: %1px solid %2; border-radius: 10px; background: %3; color: %4; "

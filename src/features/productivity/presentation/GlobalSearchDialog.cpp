@@ -50,8 +50,7 @@ QWidget* messageBody(const QString& glyph, const QStringList& lines, QWidget* pa
     auto* body = new QWidget(parent);
     auto* column = new QVBoxLayout(body);
     column->addStretch(1);
-    column->addWidget(dialogchrome::iconLabel(glyph, AppTheme::current().textMuted, 40, body), 0,
-                      Qt::AlignHCenter);
+    column->addWidget(dialogchrome::iconLabel(glyph, &ThemeColors::textMuted, 40, body), 0, Qt::AlignHCenter);
     for (const QString& line : lines) {
         auto* label = dialogchrome::textLabel(line, body);
         label->setAlignment(Qt::AlignCenter);
@@ -120,7 +119,7 @@ QWidget* GlobalSearchDialog::buildSearchRow() {
     m_field->setObjectName(QStringLiteral("globalSearchField"));
     m_field->setPlaceholderText(
         QStringLiteral("Search students, staff, classes, or fee invoices... (Esc to close)"));
-    m_field->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textMuted),
+    m_field->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                        QLineEdit::LeadingPosition);
     m_field->installEventFilter(this);
     line->addWidget(m_field, 1);

@@ -70,8 +70,6 @@ KeyboardShortcutsDialog* KeyboardShortcutsDialog::show(QWidget* anchor) {
 
 KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     : OverlayDialog(anchor, 680) {
-    const ThemeColors& theme = AppTheme::current();
-    const QColor accent = theme.dark ? QColor::fromRgba(0xFF60A5FA) : QColor::fromRgba(0xFF2563EB);
     const ThemedColour sectionInk =
         ThemedColour::perTheme(QColor::fromRgba(0xFF2563EB), QColor::fromRgba(0xFF60A5FA));
     setObjectName(QStringLiteral("KeyboardShortcutsDialog"));
@@ -91,8 +89,7 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     headerRow->setContentsMargins(20, 14, 12, 14);
     headerRow->setSpacing(10);
     auto* icon = new QLabel(header);
-    icon->setPixmap(AppIcons::pixmap(QStringLiteral("keyboard"), accent, 22, AppIcons::Style::Filled,
-                                     devicePixelRatioF()));
+    AppIcons::show(icon, QStringLiteral("keyboard"), sectionInk, 22);
     headerRow->addWidget(icon);
     auto* title =
         label(QStringLiteral("Vantora Desktop — Keyboard Shortcuts"), 16, true, &ThemeColors::text, header);
@@ -100,7 +97,7 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     headerRow->addWidget(title, 1);
     auto* close = new QToolButton(header);
     close->setObjectName(QStringLiteral("closeButton"));
-    close->setIcon(AppIcons::icon(QStringLiteral("close"), theme.textMuted));
+    close->setIcon(AppIcons::icon(QStringLiteral("close"), &ThemeColors::textMuted));
     close->setIconSize(QSize(18, 18));
     close->setToolTip(QStringLiteral("Close (Esc)"));
     connect(close, &QToolButton::clicked, this, &OverlayDialog::reject);
@@ -174,8 +171,7 @@ KeyboardShortcutsDialog::KeyboardShortcutsDialog(QWidget* anchor)
     footerRow->setContentsMargins(20, 10, 20, 12);
     footerRow->setSpacing(8);
     auto* info = new QLabel(footer);
-    info->setPixmap(AppIcons::pixmap(QStringLiteral("info"), theme.textMuted, 16, AppIcons::Style::Outlined,
-                                     devicePixelRatioF()));
+    AppIcons::show(info, QStringLiteral("info"), &ThemeColors::textMuted, 16, AppIcons::Style::Outlined);
     footerRow->addWidget(info);
     footerRow->addWidget(label(QStringLiteral("On macOS, use the Command (⌘) key in place of Ctrl."), 11,
                                false, &ThemeColors::textMuted, footer),

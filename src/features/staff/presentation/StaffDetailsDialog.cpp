@@ -12,8 +12,8 @@
 StaffDetailsDialog::StaffDetailsDialog(const StaffMember& member, QWidget* anchor)
     : OverlayDialog(anchor, 440) {
     setObjectName(QStringLiteral("staffDetailsDialog"));
-    panelLayout()->addWidget(
-        buildHeader(QStringLiteral("person"), QColor(0x0F62FE), member.fullName, member.designation, false));
+    panelLayout()->addWidget(buildHeader(QStringLiteral("person"), ThemedColour::fixed(QColor(0x0F62FE)),
+                                         member.fullName, member.designation, false));
     auto* body = new QVBoxLayout;
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(10);
@@ -26,8 +26,7 @@ StaffDetailsDialog::StaffDetailsDialog(const StaffMember& member, QWidget* ancho
     for (const auto& [glyph, label, value] : lines) {
         auto* row = new QHBoxLayout;
         row->setSpacing(dialogchrome::kGap);
-        row->addWidget(dialogchrome::iconLabel(glyph, palette().color(QPalette::PlaceholderText), 20, this),
-                       0, Qt::AlignTop);
+        row->addWidget(dialogchrome::iconLabel(glyph, &ThemeColors::textMuted, 20, this), 0, Qt::AlignTop);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(0);
         texts->addWidget(dialogchrome::textLabel(label, this, -1, 400, true));

@@ -147,8 +147,7 @@ void StaffPage::build() {
     column->setSpacing(16);
 
     auto* header = new PageHeading(QStringLiteral("Staff & Faculty Directory"), this);
-    header->setIcon(
-        dialogchrome::iconLabel(QStringLiteral("badge"), palette().color(QPalette::Highlight), 28, header));
+    header->setIcon(dialogchrome::iconLabel(QStringLiteral("badge"), &ThemeColors::primary, 28, header));
     m_count = dialogchrome::textLabel(QString(), header, -1, 600);
     m_count->setObjectName(QStringLiteral("staffCount"));
     themedstyle::set(m_count, [](const ThemeColors& theme) {
@@ -165,9 +164,9 @@ void StaffPage::build() {
     filterRow->setSpacing(12);
     m_search = new QLineEdit(filters);
     m_search->setPlaceholderText(QStringLiteral("Search by employee number, name, designation..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), palette().color(QPalette::PlaceholderText)),
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                         QLineEdit::LeadingPosition);
-    m_clear = m_search->addAction(AppIcons::icon(QStringLiteral("clear"), palette().color(QPalette::Text)),
+    m_clear = m_search->addAction(AppIcons::icon(QStringLiteral("clear"), &ThemeColors::text),
                                   QLineEdit::TrailingPosition);
     m_clear->setVisible(false);
     filterRow->addWidget(m_search, 2);

@@ -47,7 +47,7 @@ QString studentGenderWord(const QString& gender) {
 StudentFormDialog::StudentFormDialog(const QString& glyph, const QString& title, QWidget* anchor)
     : OverlayDialog(anchor, 600) {
     setDismissOnOutsideClick(false);
-    panelLayout()->addWidget(buildHeader(glyph, AppTheme::current().primary, title, {}, false));
+    panelLayout()->addWidget(buildHeader(glyph, &ThemeColors::primary, title, {}, false));
 }
 
 QLineEdit* StudentFormDialog::addField(QGridLayout* grid, int row, int column, const QString& label,
@@ -144,8 +144,7 @@ QString EnrollStudentDialog::admissionNumberFor(qint64 millisecondsSinceEpoch) {
     return QStringLiteral("ADM-") + QString::number(millisecondsSinceEpoch).mid(7);
 }
 
-EnrollStudentDialog::EnrollStudentDialog(const ReadState<QList<StudentClassChoice>>* classes,
-                                         QWidget* anchor)
+EnrollStudentDialog::EnrollStudentDialog(const ReadState<QList<StudentClassChoice>>* classes, QWidget* anchor)
     : StudentFormDialog(QStringLiteral("person_add"), QStringLiteral("Enroll New Student (Live Server)"),
                         anchor)
     , m_classes(classes) {
@@ -237,8 +236,8 @@ Json EditStudentDialog::body() const {
 StudentDetailsDialog::StudentDetailsDialog(const StudentRemoteModel& student, QWidget* anchor)
     : OverlayDialog(anchor, 480) {
     setObjectName(QStringLiteral("studentDetailsDialog"));
-    panelLayout()->addWidget(buildHeader(QStringLiteral("account_circle"), AppTheme::current().primary,
-                                         student.fullName, {}, false));
+    panelLayout()->addWidget(
+        buildHeader(QStringLiteral("account_circle"), &ThemeColors::primary, student.fullName, {}, false));
     const QString dash = QStringLiteral("—");
     const QList<QPair<QString, QString>> lines{
         {QStringLiteral("Admission Number"), student.admissionNumber},

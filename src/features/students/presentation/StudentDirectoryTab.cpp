@@ -9,6 +9,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -44,9 +45,10 @@ StudentDirectoryTab::StudentDirectoryTab(StudentsReads& reads, QWidget* parent)
                                        QStringLiteral("Enroll New Student"), this);
     auto* delegate = new DirectoryRowDelegate(
         {{QStringLiteral("visibility"), QStringLiteral("View Profile"), {}},
-         {QStringLiteral("key"), QStringLiteral("Send Portal Credentials"), QColor(0xF1, 0x8F, 0x00)},
+         {QStringLiteral("key"), QStringLiteral("Send Portal Credentials"),
+          ThemedColour::fixed(QColor(0xF1, 0x8F, 0x00))},
          {QStringLiteral("edit"), QStringLiteral("Edit Student"), {}},
-         {QStringLiteral("delete"), QStringLiteral("Delete Student"), AppTheme::current().error}},
+         {QStringLiteral("delete"), QStringLiteral("Delete Student"), &ThemeColors::error}},
         true, true);
     m_panel = new StudentListPanel(m_model, delegate, empty, reads.students(),
                                    QStringLiteral("Failed to load students from cloud server: "), this);
@@ -72,7 +74,7 @@ StudentDirectoryTab::StudentDirectoryTab(StudentsReads& reads, QWidget* parent)
         }
     });
     refillClasses();
-    AppThemeController::follow(this, [this] { applyTheme(); });
+    themedstyle::follow(this, [this](const ThemeColors&) { applyTheme(); });
 }
 
 QWidget* StudentDirectoryTab::buildSearchBar() {
@@ -138,8 +140,7 @@ void StudentDirectoryTab::refillClasses() {
 }
 
 void StudentDirectoryTab::applyTheme() {
-    const ThemeColors& theme = AppTheme::current();
-    m_searchIcon->setIcon(AppIcons::icon(QStringLiteral("search"), theme.textMuted));
-    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear"), theme.text));
-    m_go->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), theme.text));
+    m_searchIcon->setIcon(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted));
+    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear"), &ThemeColors::text));
+    m_go->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), &ThemeColors::text));
 }

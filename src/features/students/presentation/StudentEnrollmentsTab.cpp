@@ -8,6 +8,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/ChoiceBox.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
@@ -52,7 +53,7 @@ StudentEnrollmentsTab::StudentEnrollmentsTab(StudentsReads& reads, StudentRemote
     connect(m_panel->view(), &ListStateView::retryRequested, this, &StudentEnrollmentsTab::readEnrollments);
     connect(empty, &ActionEmptyState::actionRequested, this, &StudentEnrollmentsTab::enrollRequested);
     refillClasses();
-    AppThemeController::follow(this, [this] { applyTheme(); });
+    themedstyle::follow(this, [this](const ThemeColors&) { applyTheme(); });
 }
 
 QWidget* StudentEnrollmentsTab::buildFilterBar() {
@@ -60,8 +61,7 @@ QWidget* StudentEnrollmentsTab::buildFilterBar() {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(14, 10, 14, 10);
     row->setSpacing(10);
-    m_filterIcon =
-        dialogchrome::iconLabel(QStringLiteral("filter_list"), AppTheme::current().primary, 20, bar);
+    m_filterIcon = dialogchrome::iconLabel(QStringLiteral("filter_list"), &ThemeColors::primary, 20, bar);
     row->addWidget(m_filterIcon);
     row->addWidget(dialogchrome::textLabel(QStringLiteral("Filter Roster by Class: "), bar, 0, 700));
     auto* classFilter = new ChoiceBox(bar);
@@ -113,8 +113,6 @@ QCoro::Task<> StudentEnrollmentsTab::downloadRoster() {
 }
 
 void StudentEnrollmentsTab::applyTheme() {
-    const ThemeColors& theme = AppTheme::current();
-    m_filterIcon->setPixmap(AppIcons::pixmap(QStringLiteral("filter_list"), theme.primary, 20,
-                                             AppIcons::Style::Filled, m_filterIcon->devicePixelRatioF()));
-    m_roster->setIcon(AppIcons::icon(QStringLiteral("download"), theme.primary));
+    AppIcons::show(m_filterIcon, QStringLiteral("filter_list"), &ThemeColors::primary, 20);
+    m_roster->setIcon(AppIcons::icon(QStringLiteral("download"), &ThemeColors::primary));
 }

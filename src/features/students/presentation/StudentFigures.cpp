@@ -28,7 +28,7 @@ StudentFigures::StudentFigures(const StudentsReads& reads, QWidget* parent)
         auto* cardRow = new QHBoxLayout(card);
         cardRow->setContentsMargins(14, 12, 14, 12);
         cardRow->setSpacing(12);
-        auto* icon = dialogchrome::iconLabel(glyph, accent, 22, card);
+        auto* icon = dialogchrome::iconLabel(glyph, ThemedColour::fixed(accent), 22, card);
         icon->setFixedSize(40, 40);
         icon->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 10px;").arg(AppTheme::tint(accent)));

@@ -7,6 +7,7 @@
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
 #include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogChrome.h"
 #include "ui/widgets/DirectoryRowDelegate.h"
 #include "ui/widgets/ListStateView.h"
@@ -47,7 +48,7 @@ StudentParentsTab::StudentParentsTab(StudentsReads& reads, QWidget* parent)
     connect(empty, &ActionEmptyState::actionRequested, this, &StudentParentsTab::readParents);
     connect(delegate, &DirectoryRowDelegate::buttonClicked, this,
             [this](int row, int) { emit credentialsRequested(row); });
-    AppThemeController::follow(this, [this] { applyTheme(); });
+    themedstyle::follow(this, [this](const ThemeColors&) { applyTheme(); });
 }
 
 QWidget* StudentParentsTab::buildSearchBar() {
@@ -92,8 +93,7 @@ void StudentParentsTab::showRead() {
 }
 
 void StudentParentsTab::applyTheme() {
-    const ThemeColors& theme = AppTheme::current();
-    m_searchIcon->setIcon(AppIcons::icon(QStringLiteral("search"), theme.textMuted));
-    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear"), theme.text));
-    m_go->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), theme.onPrimaryContainer));
+    m_searchIcon->setIcon(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted));
+    m_clear->setIcon(AppIcons::icon(QStringLiteral("clear"), &ThemeColors::text));
+    m_go->setIcon(AppIcons::icon(QStringLiteral("arrow_forward"), &ThemeColors::onPrimaryContainer));
 }

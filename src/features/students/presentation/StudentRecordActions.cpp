@@ -91,7 +91,7 @@ QCoro::Task<> StudentRecordActions::confirmDelete(StudentRemoteModel student) {
     auto* confirm = new OverlayDialog(m_page, 460);
     confirm->setObjectName(QStringLiteral("deleteStudentDialog"));
     confirm->panelLayout()->addWidget(
-        confirm->buildHeader(QStringLiteral("delete_forever"), AppTheme::current().error,
+        confirm->buildHeader(QStringLiteral("delete_forever"), &ThemeColors::error,
                              QStringLiteral("Delete Student Record"), {}, false));
     auto* text =
         dialogchrome::textLabel(QStringLiteral("Are you sure you want to permanently delete student \"") +

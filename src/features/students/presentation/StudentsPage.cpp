@@ -75,7 +75,7 @@ StudentsPage::StudentsPage(int initialTab, QWidget* parent)
     buildTabs(students);
     column->addWidget(m_tabs, 1);
     followReads();
-    AppThemeController::follow(this, [this] { applyTheme(); });
+    themedstyle::follow(this, [this](const ThemeColors&) { applyTheme(); });
     renderCounts();
 
     m_tabs->setCurrentIndex(std::clamp(initialTab, 0, 2));
@@ -97,7 +97,7 @@ StudentsPage::StudentsPage(int initialTab, QWidget* parent)
 
 QWidget* StudentsPage::buildHeader() {
     auto* header = new PageHeading(QStringLiteral("Students & Parents Hub"), this);
-    m_headerIcon = dialogchrome::iconLabel(QStringLiteral("people"), AppTheme::current().primary, 28, header);
+    m_headerIcon = dialogchrome::iconLabel(QStringLiteral("people"), &ThemeColors::primary, 28, header);
     m_headerIcon->setFixedSize(48, 48);
     header->setIcon(m_headerIcon);
     m_liveBadge = dialogchrome::textLabel(QStringLiteral("Live Cloud API"), header, -2, 700);
@@ -254,15 +254,14 @@ void StudentsPage::renderCounts() {
 void StudentsPage::applyTheme() {
     const ThemeColors& theme = AppTheme::current();
     const QString tint = AppTheme::tint(theme.primary);
-    m_headerIcon->setPixmap(AppIcons::pixmap(QStringLiteral("people"), theme.primary, 28,
-                                             AppIcons::Style::Filled, m_headerIcon->devicePixelRatioF()));
+    AppIcons::show(m_headerIcon, QStringLiteral("people"), &ThemeColors::primary, 28);
     m_headerIcon->setStyleSheet(QStringLiteral("background: %1; border-radius: 12px;").arg(tint));
-    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), theme.primary));
-    m_enroll->setIcon(AppIcons::icon(QStringLiteral("person_add"), theme.onPrimary));
+    m_refresh->setIcon(AppIcons::icon(QStringLiteral("refresh"), &ThemeColors::primary));
+    m_enroll->setIcon(AppIcons::icon(QStringLiteral("person_add"), &ThemeColors::onPrimary));
     const QStringList tabGlyphs{QStringLiteral("groups"), QStringLiteral("assignment"),
                                 QStringLiteral("family_restroom")};
     for (int tab = 0; tab < tabGlyphs.size(); ++tab) {
-        m_tabs->setTabIcon(tab, AppIcons::icon(tabGlyphs.at(tab), theme.primary));
+        m_tabs->setTabIcon(tab, AppIcons::icon(tabGlyphs.at(tab), &ThemeColors::primary));
         m_tabCounts.at(tab)->setStyleSheet(
             QStringLiteral("background: %1; border-radius: 8px; padding: 1px 7px;").arg(tint));
     }

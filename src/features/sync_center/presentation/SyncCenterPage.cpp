@@ -381,7 +381,7 @@ void SyncCenterPage::refresh() {
         m_syncButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px 0 36px; }"));
     } else {
         m_syncButton->setText(QStringLiteral("Force Sync Now (F5)"));
-        m_syncButton->setIcon(AppIcons::icon(QStringLiteral("sync"), palette().color(QPalette::ButtonText)));
+        m_syncButton->setIcon(AppIcons::icon(QStringLiteral("sync"), &ThemeColors::text));
         m_syncButton->setStyleSheet(QStringLiteral("QPushButton { padding: 0 16px; }"));
     }
     if (!m_engine)

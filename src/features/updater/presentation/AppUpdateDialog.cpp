@@ -1,5 +1,6 @@
 #include "features/updater/presentation/AppUpdateDialog.h"
 
+#include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/DialogClosedNotifier.h"
 
 #include <QCoro/QCoroSignal>
@@ -28,7 +29,6 @@ AppUpdateDialog::AppUpdateDialog(const AppUpdateInfo& info, QWidget* parent)
     setWindowTitle(QStringLiteral("Update Available"));
     setModal(true);
     setMaximumWidth(maximumDialogWidth);
-    const QColor accent = palette().color(QPalette::Highlight);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 20, 24, 20);
@@ -47,8 +47,10 @@ AppUpdateDialog::AppUpdateDialog(const AppUpdateInfo& info, QWidget* parent)
     auto* badge = plainLabel(QStringLiteral("v") + info.latestVersion, this);
     badge->setObjectName(QStringLiteral("versionBadge"));
     badge->setWordWrap(false);
-    badge->setStyleSheet(QStringLiteral("border-radius: 8px; padding: 2px 8px; color: white; background: %1;")
-                             .arg(accent.name()));
+    themedstyle::set(badge, [](const ThemeColors& theme) {
+        return QStringLiteral("border-radius: 8px; padding: 2px 8px; color: white; background: %1;")
+            .arg(theme.primary.name());
+    });
     titleRow->addWidget(badge);
     titleRow->addStretch(1);
     titles->addLayout(titleRow);
@@ -95,9 +97,11 @@ AppUpdateDialog::AppUpdateDialog(const AppUpdateInfo& info, QWidget* parent)
     m_updateNow->setObjectName(QStringLiteral("updateNowButton"));
     m_updateNow->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
     m_updateNow->setDefault(true);
-    m_updateNow->setStyleSheet(
-        QStringLiteral("QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 14px; }")
-            .arg(accent.name()));
+    themedstyle::set(m_updateNow, [](const ThemeColors& theme) {
+        return QStringLiteral(
+                   "QPushButton { background: %1; color: white; border-radius: 6px; padding: 6px 14px; }")
+            .arg(theme.primary.name());
+    });
     buttons->addWidget(m_updateNow);
     layout->addLayout(buttons);
 

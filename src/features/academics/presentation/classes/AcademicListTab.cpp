@@ -21,7 +21,8 @@ AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts del
     : QWidget(page)
     , m_page(page)
     , m_deleteTexts(std::move(deleteTexts)) {
-    m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), texts.createLabel, this);
+    m_create = new QPushButton(AppIcons::icon(QStringLiteral("add"), ThemedColour::fixed(Qt::white)),
+                               texts.createLabel, this);
     m_create->setObjectName(QStringLiteral("createButton"));
     m_create->setProperty("variant", QStringLiteral("filled"));
     connect(m_create, &QPushButton::clicked, this, [this] {
@@ -43,7 +44,7 @@ AcademicListTab::AcademicListTab(ClassesPage* page, Texts texts, DeleteTexts del
     m_list = body.list;
     m_list->setUniformItemSizes(true);
     const QList<DirectoryRowDelegate::Button> buttons{
-        {QStringLiteral("delete_outline"), texts.deleteToolTip, AppTheme::current().error}};
+        {QStringLiteral("delete_outline"), texts.deleteToolTip, &ThemeColors::error}};
     m_writable = new DirectoryRowDelegate(buttons, false, hasPill, m_list);
     m_readOnly = new DirectoryRowDelegate({}, false, hasPill, m_list);
     connect(m_writable, &DirectoryRowDelegate::buttonClicked, this, [this](int row, int) { removeRow(row); });

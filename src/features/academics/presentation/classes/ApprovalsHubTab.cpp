@@ -51,7 +51,7 @@ ApprovalsHubTab::ApprovalsHubTab(ClassesPage* page)
     auto* resolved = new ActionEmptyState(
         QStringLiteral("verified"), QStringLiteral("All approvals and change requests are resolved!"),
         QStringLiteral("Zero pending queues across all active campuses."), {}, this);
-    resolved->setGlyph(QStringLiteral("verified"), kLightGreen);
+    resolved->setGlyph(QStringLiteral("verified"), ThemedColour::fixed(kLightGreen));
     m_resolved = resolved;
     const listtabframe::Body body =
         listtabframe::body(m_page, this, header.column, m_model, m_resolved,

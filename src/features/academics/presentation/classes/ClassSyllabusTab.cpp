@@ -25,8 +25,8 @@ ClassSyllabusTab::ClassSyllabusTab(ClassesPage* page)
     : QWidget(page)
     , m_page(page) {
     setObjectName(QStringLiteral("ClassSyllabusTab"));
-    m_map = new QPushButton(AppIcons::icon(QStringLiteral("add"), Qt::white), QStringLiteral("Map Subject"),
-                            this);
+    m_map = new QPushButton(AppIcons::icon(QStringLiteral("add"), ThemedColour::fixed(Qt::white)),
+                            QStringLiteral("Map Subject"), this);
     m_map->setObjectName(QStringLiteral("mapButton"));
     m_map->setProperty("variant", QStringLiteral("filled"));
     connect(m_map, &QPushButton::clicked, this, &ClassSyllabusTab::openMapDialog);

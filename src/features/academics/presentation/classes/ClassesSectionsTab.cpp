@@ -145,7 +145,6 @@ QWidget* ClassesSectionsTab::buildClassCard() {
 }
 
 QWidget* ClassesSectionsTab::buildDetails() {
-    const ThemeColors& theme = AppTheme::current();
     auto* details = new QWidget(this);
     auto* column = new QVBoxLayout(details);
     column->setContentsMargins(0, 0, 0, 0);
@@ -191,7 +190,7 @@ QWidget* ClassesSectionsTab::buildDetails() {
     }
     texts->addWidget(facts);
     summaryRow->addLayout(texts, 1);
-    m_newSection = new QPushButton(AppIcons::icon(QStringLiteral("add"), theme.primary),
+    m_newSection = new QPushButton(AppIcons::icon(QStringLiteral("add"), &ThemeColors::primary),
                                    QStringLiteral("New Section"), summary);
     m_newSection->setObjectName(QStringLiteral("newSectionButton"));
     m_newSection->setProperty("variant", QStringLiteral("outlined"));
@@ -206,7 +205,7 @@ QWidget* ClassesSectionsTab::buildDetails() {
     m_rosterFilter = new QLineEdit(details);
     m_rosterFilter->setObjectName(QStringLiteral("rosterFilter"));
     m_rosterFilter->setPlaceholderText(QStringLiteral("Filter roster by student name or roll..."));
-    m_rosterFilter->addAction(AppIcons::icon(QStringLiteral("search"), theme.textMuted),
+    m_rosterFilter->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textMuted),
                               QLineEdit::LeadingPosition);
     m_rosterFilter->setClearButtonEnabled(true);
     connect(m_rosterFilter, &QLineEdit::textChanged, m_page, &ClassesPage::setRosterSearchQuery);
@@ -216,7 +215,7 @@ QWidget* ClassesSectionsTab::buildDetails() {
     auto* emptyView = new QWidget;
     auto* emptyColumn = new QVBoxLayout(emptyView);
     emptyColumn->addStretch(1);
-    auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), theme.textMuted, 48, emptyView);
+    auto* icon = dialogchrome::iconLabel(QStringLiteral("people"), &ThemeColors::textMuted, 48, emptyView);
     icon->setAlignment(Qt::AlignCenter);
     emptyColumn->addWidget(icon);
     m_emptyTitle = dialogchrome::textLabel(QString(), emptyView, 1, 600);

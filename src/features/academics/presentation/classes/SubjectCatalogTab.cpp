@@ -38,7 +38,7 @@ SubjectCatalogTab::SubjectCatalogTab(ClassesPage* page)
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("subjectSearch"));
     m_search->setPlaceholderText(QStringLiteral("Search subjects by name or code..."));
-    m_search->addAction(AppIcons::icon(QStringLiteral("search"), AppTheme::current().textSecondary),
+    m_search->addAction(AppIcons::icon(QStringLiteral("search"), &ThemeColors::textSecondary),
                         QLineEdit::LeadingPosition);
     m_search->setClearButtonEnabled(true);
     m_type = new ChoiceBox(this);

@@ -144,7 +144,8 @@ void TimetablePage::applyRole() {
                       : QString());
     QList<DirectoryRowDelegate::Button> buttons;
     if (m_canSchedule)
-        buttons.append({QStringLiteral("delete_outline"), QStringLiteral("Remove slot"), kRed});
+        buttons.append(
+            {QStringLiteral("delete_outline"), QStringLiteral("Remove slot"), ThemedColour::fixed(kRed)});
     DirectoryRowDelegate* previous = m_rowDelegate;
     m_rowDelegate = new DirectoryRowDelegate(buttons, false, false, m_list);
     m_list->setItemDelegate(m_rowDelegate);
@@ -156,9 +157,9 @@ void TimetablePage::applyRole() {
 }
 
 QWidget* TimetablePage::buildHeader() {
-    const ThemeColors& theme = AppTheme::current();
     auto* header = new PageHeading(QStringLiteral("Academic Class Timetable"), this);
-    header->setIcon(dialogchrome::iconLabel(QStringLiteral("calendar_month"), theme.primary, 28, header));
+    header->setIcon(
+        dialogchrome::iconLabel(QStringLiteral("calendar_month"), &ThemeColors::primary, 28, header));
     header->titleLabel()->setObjectName(QStringLiteral("pageTitle"));
     m_classBox = new ChoiceBox(header);
     m_classBox->setObjectName(QStringLiteral("classBox"));
@@ -201,15 +202,14 @@ QWidget* TimetablePage::buildToolbar() {
     connect(m_modeGroup, &QButtonGroup::idClicked, this,
             [this](int id) { chooseMode(static_cast<ViewMode>(id)); });
 
-    const ThemeColors& theme = AppTheme::current();
-    m_periodsButton = new QPushButton(AppIcons::icon(QStringLiteral("schedule"), theme.primary),
+    m_periodsButton = new QPushButton(AppIcons::icon(QStringLiteral("schedule"), &ThemeColors::primary),
                                       QStringLiteral("Periods"), strip);
     m_periodsButton->setObjectName(QStringLiteral("periodsButton"));
     m_periodsButton->setProperty("variant", QStringLiteral("outlined"));
     connect(m_periodsButton, &QPushButton::clicked, this,
             [] { Navigation::go(QStringLiteral("/classes?tab=periods")); });
     flow->addWidget(m_periodsButton);
-    m_scheduleButton = new QPushButton(AppIcons::icon(QStringLiteral("add"), theme.onPrimary),
+    m_scheduleButton = new QPushButton(AppIcons::icon(QStringLiteral("add"), &ThemeColors::onPrimary),
                                        QStringLiteral("Schedule Class"), strip);
     m_scheduleButton->setObjectName(QStringLiteral("scheduleButton"));
     m_scheduleButton->setProperty("variant", QStringLiteral("filled"));

@@ -57,10 +57,12 @@ QColor errorInkOn(const ThemeColors& theme) {
     return readableink::on(kErrorColor, theme.dark ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
 }
 
-QLabel* iconLabel(char16_t glyph, int pixelSize, const QColor& color) {
+QLabel* iconLabel(char16_t glyph, int pixelSize, QColor (*inkIn)(const ThemeColors&)) {
     auto* label = new QLabel(QString(QChar(glyph)));
     label->setFont(iconFont(pixelSize));
-    label->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(color.name()));
+    themedstyle::set(label, [inkIn](const ThemeColors& theme) {
+        return QStringLiteral("color: %1; background: transparent;").arg(inkIn(theme).name());
+    });
     label->setAlignment(Qt::AlignCenter);
     return label;
 }
@@ -134,10 +136,6 @@ bool PrintPreviewDialog::isDark() const {
     return palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
-QColor PrintPreviewDialog::errorInk() const {
-    return readableink::on(kErrorColor, isDark() ? QColor(0x1E, 0x1E, 0x1E) : QColor(Qt::white));
-}
-
 void PrintPreviewDialog::buildUi(const QString& title) {
     m_panel = new QWidget(this);
     m_panel->setObjectName(QStringLiteral("printPreviewPanel"));
@@ -170,7 +168,7 @@ QWidget* PrintPreviewDialog::buildTitleBar(const QString& title) {
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(20, 14, 20, 14);
     row->setSpacing(0);
-    row->addWidget(iconLabel(kPrintGlyph, 20, kAccent));
+    row->addWidget(iconLabel(kPrintGlyph, 20, [](const ThemeColors&) { return kAccent; }));
     row->addSpacing(10);
     auto* titleLabel = new QLabel(title, bar);
     titleLabel->setObjectName(QStringLiteral("printPreviewTitle"));
@@ -216,7 +214,7 @@ QWidget* PrintPreviewDialog::buildErrorView() {
     auto* column = new QVBoxLayout(view);
     column->setContentsMargins(24, 24, 24, 24);
     column->addStretch(1);
-    column->addWidget(iconLabel(kErrorGlyph, 40, errorInk()), 0, Qt::AlignHCenter);
+    column->addWidget(iconLabel(kErrorGlyph, 40, errorInkOn), 0, Qt::AlignHCenter);
     column->addSpacing(12);
     m_errorLabel = new QLabel(view);
     m_errorLabel->setObjectName(QStringLiteral("printPreviewErrorText"));

@@ -83,8 +83,6 @@ private:
     void showError(const QString& message);
     void setState(State state);
     bool isDark() const;
-    // The error red, readable on the panel's ground.
-    QColor errorInk() const;
 
     DocumentBuilder m_builder;
     QString m_fileBaseName;
