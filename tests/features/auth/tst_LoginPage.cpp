@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -101,7 +102,7 @@ private Q_SLOTS:
         // The user-name field's "next": to the password, no validation shown.
         QTest::keyClick(h.page->usernameField(), Qt::Key_Return);
         QVERIFY(h.page->passwordField()->hasFocus());
-        QVERIFY(!h.page->passwordError()->isVisibleTo(h.page));
+        QVERIFY(!h.page->passwordError() || !h.page->passwordError()->isVisibleTo(h.page));
         QCOMPARE(sent.count(), 0);
         QTest::keyClicks(h.page->passwordField(), "pw");
         QTest::keyClick(h.page->passwordField(), Qt::Key_Enter, Qt::KeypadModifier);
