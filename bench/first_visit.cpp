@@ -162,10 +162,9 @@ int main(int argc, char** argv) {
     bool allMet = true;
     {
         SchoolSession school(origin);
-        // Signed out until the Sign In click; the server accepts the same session then.
-        const std::optional<AuthSession> session = school.sessions.session;
+        // Signed out until the Sign In click; the server accepts the same administrator then.
         awaitTask(school.bloc().handle(LogoutRequested{}));
-        school.sessions.session = session;
+        school.sessions.session = sessionFor(QStringLiteral("school_admin"));
         AppRouter& router = appRouter();
         RouterView view(router, {});
         view.resize(1440, 900);
