@@ -1,11 +1,11 @@
 // The first visit of every module at a school's full size: signed in as a school administrator over
 // a server holding 10,000 students (the register and the marks sheet of a class of 2,000), 10,000
 // invoices, 10,000 loans and 5,000 notifications, with the encrypted local store behind the pages
-// that keep data here. Each page is opened through the router and the shell as a click in the
-// sidebar opens it, from the dashboard that signing in lands on (the sign-in page, shown to a
-// signed-in session, goes there on its own, as it does when the server accepts a sign-in). From the click
-// until the page has painted its rows, a 1 ms heartbeat on the UI thread measures the longest stretch it
-// could not run; the rows are painted at the first paint once no request is on its way and no worker is busy.
+// that keep data here. The dashboard is where signing in lands: the sign-in page is on screen and
+// painted first, as it is when a user signs in, and its Sign In button is clicked. Every other page is
+// opened through the router and the shell as a click in the sidebar opens it. From the click until the
+// page has painted its rows, a 1 ms heartbeat on the UI thread measures the longest stretch it could
+// not run; the rows are painted at the first paint once no request is on its way and no worker is busy.
 // Target: every stretch at most 100 ms.
 // The server runs in a child process, so its answers do not count in the figures.
 // Run: build/bench/bench_first_visit   (three runs; the best of them is the figure)
@@ -15,12 +15,15 @@
 #include "TimedRuns.h"
 #include "app/router/RouterView.h"
 #include "core/platform/LocalTimeZone.h"
+#include "features/auth/presentation/LoginPage.h"
 #include "ui/theme/AppTheme.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QLineEdit>
 #include <QNetworkReply>
+#include <QPushButton>
 #include <QThreadPool>
 #include <QTimer>
 #include <algorithm>
@@ -96,12 +99,34 @@ bool busy(const DioClient& client) {
            QThreadPool::globalInstance()->activeThreadCount() > 0;
 }
 
-// Opens `path` as a click does (or, with `landing`, waits for the page shown to go there on its own)
-// and waits until the page has settled.
+// Waits until `widget` has painted once.
+void awaitPainted(QWidget* widget) {
+    bool painted = false;
+    struct PaintSeen final : QObject {
+        bool* painted;
+        explicit PaintSeen(bool* seen)
+            : painted(seen) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            *painted = *painted || event->type() == QEvent::Paint;
+            return false;
+        }
+    } seen(&painted);
+    widget->installEventFilter(&seen);
+    QElapsedTimer waited;
+    waited.start();
+    while (!painted && waited.nsecsElapsed() < kGiveUpNs)
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+    widget->removeEventFilter(&seen);
+}
+
+// Opens `path` as a click does (with `signIn`, clicks that button instead, which lands there) and
+// waits until the page has settled.
 Visit visit(AppRouter& router, const DioClient& client, UiThreadWatch& watch, const QString& path,
-            bool landing) {
+            QPushButton* signIn) {
     watch.start();
-    if (!landing)
+    if (signIn)
+        signIn->click();
+    else
         router.go(path);
     qint64 quietSince = -1;
     Visit result;
@@ -137,10 +162,21 @@ int main(int argc, char** argv) {
     bool allMet = true;
     {
         SchoolSession school(origin);
+        // Signed out until the Sign In click; the server accepts the same administrator then.
+        awaitTask(school.bloc().handle(LogoutRequested{}));
+        school.sessions.session = sessionFor(QStringLiteral("school_admin"));
         AppRouter& router = appRouter();
         RouterView view(router, {});
         view.resize(1440, 900);
         view.setVisible(true);
+        auto* signInPage = view.findChild<LoginPage*>();
+        if (!signInPage) {
+            std::printf("the sign-in page was not shown\n");
+            return 1;
+        }
+        awaitPainted(signInPage);
+        signInPage->usernameField()->setText(QStringLiteral("admin@aspen.test"));
+        signInPage->passwordField()->setText(QStringLiteral("password"));
         UiThreadWatch watch;
         // The dashboard is where signing in lands; the attendance register comes next, as an office
         // opens it first thing in the morning.
@@ -151,8 +187,9 @@ int main(int argc, char** argv) {
             {"timetable", "/timetable"}};
         for (const auto& page : pages) {
             const auto& [name, path] = page;
-            const bool landing = &page == &pages.constFirst();
-            const Visit seen = visit(router, school.client, watch, QString::fromLatin1(path), landing);
+            // The sign-in page goes once signed in: its button is only asked for the first visit.
+            QPushButton* signIn = &page == &pages.constFirst() ? signInPage->signInButton() : nullptr;
+            const Visit seen = visit(router, school.client, watch, QString::fromLatin1(path), signIn);
             const bool met = seen.stretchMs <= kStretchTargetMs;
             allMet = allMet && met && seen.reached;
             std::printf("first visit %s: rows %.0f ms, longest stretch %.0f ms (target <= %.0f ms)\n", name,

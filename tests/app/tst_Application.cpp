@@ -240,17 +240,22 @@ class ApplicationTest : public QObject {
         QTRY_VERIFY_WITH_TIMEOUT(login->signInButton()->isEnabled(), kLoadedMachineWaitMs);
         const int before = m_server->backend.count("POST", "/api/v1/auth/login/");
         // What the page said before this attempt (why the last session ended) is not its answer.
-        const QPointer<QLabel> error = login->findChild<QLabel*>(QStringLiteral("loginErrorText"));
-        const QString earlier = error ? error->text() : QString();
+        // The page goes once the session opens the shell; its error box is built when first needed.
+        const QPointer<LoginPage> page(login);
+        const auto errorText = [&page] {
+            const QLabel* error = page ? page->findChild<QLabel*>(QStringLiteral("loginErrorText")) : nullptr;
+            return error ? error->text() : QString();
+        };
+        const QString earlier = errorText();
         QTest::mouseClick(login->signInButton(), Qt::LeftButton);
-        // The page goes once the session opens the shell.
-        const auto newError = [&error, &earlier] {
-            return error && !error->text().isEmpty() && error->text() != earlier;
+        const auto newError = [&errorText, &earlier] {
+            const QString now = errorText();
+            return !now.isEmpty() && now != earlier;
         };
         QTRY_VERIFY_WITH_TIMEOUT(m_server->backend.count("POST", "/api/v1/auth/login/") > before ||
                                      newError(),
                                  kLoadedMachineWaitMs);
-        QVERIFY2(!newError(), qPrintable(error ? error->text() : QString()));
+        QVERIFY2(!newError(), qPrintable(errorText()));
     }
 
     void signedInAt(const School& school) {
@@ -371,8 +376,13 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(shown<LoginPage>(), kLoadedMachineWaitMs);
         QTRY_VERIFY_WITH_TIMEOUT(!sl<AuthBloc>().session(), kLoadedMachineWaitMs);
         QVERIFY(!awaitTask(sl<SecureStorageService>().getAccessToken()));
-        const auto* ended = shown<LoginPage>()->findChild<QLabel*>(QStringLiteral("loginErrorText"));
-        QTRY_VERIFY_WITH_TIMEOUT(ended->text().contains(QLatin1String("session has expired")),
+        const auto endedText = [] {
+            const LoginPage* login = shown<LoginPage>();
+            const QLabel* ended =
+                login ? login->findChild<QLabel*>(QStringLiteral("loginErrorText")) : nullptr;
+            return ended ? ended->text() : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(endedText().contains(QLatin1String("session has expired")),
                                  kLoadedMachineWaitMs);
 
         // Signed in again: three switches, each while the reads of the school left are answered late.

@@ -179,7 +179,9 @@ PageCase dashboard() {
         // Read, with the failed card's Retry shown beside the texts it must not press.
         [](QWidget& page) {
             const DashboardPage& dashboard = static_cast<DashboardPage&>(page);
-            const QPushButton* retry = dashboard.campusView()->feeCard()->retryButton();
+            // The overview comes after the page's first frame.
+            const auto* campus = page.findChild<CampusOverviewView*>();
+            const QPushButton* retry = campus ? campus->feeCard()->retryButton() : nullptr;
             return dashboard.reads().studentReport().isKnown() && !dashboard.reads().isLoading() && retry &&
                    retry->isVisibleTo(&page);
         },

@@ -10,10 +10,12 @@
 #include "support/FakeBackend.h"
 #include "support/MemoryStorageServices.h"
 #include "ui/widgets/OverlayDialog.h"
+#include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -100,7 +102,7 @@ private Q_SLOTS:
         // The user-name field's "next": to the password, no validation shown.
         QTest::keyClick(h.page->usernameField(), Qt::Key_Return);
         QVERIFY(h.page->passwordField()->hasFocus());
-        QVERIFY(!h.page->passwordError()->isVisibleTo(h.page));
+        QVERIFY(!h.page->passwordError() || !h.page->passwordError()->isVisibleTo(h.page));
         QCOMPARE(sent.count(), 0);
         QTest::keyClicks(h.page->passwordField(), "pw");
         QTest::keyClick(h.page->passwordField(), Qt::Key_Enter, Qt::KeypadModifier);
@@ -138,13 +140,40 @@ private Q_SLOTS:
 
     void errorBoxFollowsTheState() {
         Harness h;
-        auto* box = h.page->findChild<QFrame*>("loginErrorBox");
-        QVERIFY(!box->isVisibleTo(h.page));
+        const auto* before = h.page->findChild<QFrame*>("loginErrorBox");
+        QVERIFY(!before || !before->isVisibleTo(h.page));
         h.page->setErrorMessage(QStringLiteral("Invalid credentials"));
-        QVERIFY(box->isVisibleTo(h.page));
+        auto* box = h.page->findChild<QFrame*>("loginErrorBox");
+        QVERIFY(box && box->isVisibleTo(h.page));
         QCOMPARE(h.page->findChild<QLabel*>("loginErrorText")->text(), QStringLiteral("Invalid credentials"));
         h.page->setErrorMessage(std::nullopt);
         QVERIFY(!box->isVisibleTo(h.page));
+    }
+
+    // The first frame holds only what it shows; the error box, the field errors and the spinner
+    // come once it is painted, hidden, under the parts they belong to.
+    void hiddenPartsComeAfterTheFirstFrame() {
+        QWidget window;
+        window.resize(1280, 800);
+        auto* page = new LoginPage(&window);
+        page->resize(window.size());
+        QVERIFY(!page->findChild<QFrame*>("loginErrorBox"));
+        QVERIFY(!page->usernameError());
+        QVERIFY(!page->findChild<ProgressRing*>());
+        window.show();
+        QTRY_VERIFY_WITH_TIMEOUT(page->usernameError(), kLoadedMachineWaitMs);
+        const auto* box = page->findChild<QFrame*>("loginErrorBox");
+        QVERIFY(box && !box->isVisibleTo(page));
+        QVERIFY(!page->usernameError()->isVisibleTo(page));
+        QVERIFY(page->findChild<ProgressRing*>());
+        const QLayout* card = page->usernameField()->parentWidget()->layout();
+        const auto below = [card](const QWidget* upper, const QWidget* lower) {
+            return card->indexOf(lower) == card->indexOf(upper) + 1;
+        };
+        QVERIFY(below(page->usernameField(), page->usernameError()));
+        QVERIFY(below(page->passwordField(), page->passwordError()));
+        QVERIFY(card->indexOf(page->serverChip()) < card->indexOf(box));
+        QVERIFY(card->indexOf(box) < card->indexOf(page->usernameField()));
     }
 
     void serverChip_data() {

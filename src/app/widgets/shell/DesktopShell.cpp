@@ -218,10 +218,12 @@ void DesktopShell::rebuildFrame() {
     updateAppBar();
 }
 
-QWidget* DesktopShell::createSidebar(bool inDrawer) {
+// Each sidebar is built from the inputs it shows and where it is shown, so it is laid out and
+// styled once.
+QWidget* DesktopShell::createSidebar(bool inDrawer, QWidget* parent) {
     QWidget* sidebar = nullptr;
     if (m_state.isPlatformView()) {
-        m_platformSidebar = new SuperAdminSidebar;
+        m_platformSidebar = new SuperAdminSidebar(platformSidebarInputs(inDrawer), parent);
         if (!m_platformActiveKey.isEmpty())
             m_platformSidebar->setActiveKey(m_platformActiveKey);
         connect(m_platformSidebar, &SuperAdminSidebar::commandRequested, this, &DesktopShell::execute);
@@ -229,7 +231,7 @@ QWidget* DesktopShell::createSidebar(bool inDrawer) {
                 [this] { m_state.setAdminSidebarCollapsed(!m_state.isAdminSidebarCollapsed()); });
         sidebar = m_platformSidebar;
     } else {
-        m_schoolSidebar = new SchoolErpSidebar;
+        m_schoolSidebar = new SchoolErpSidebar(schoolSidebarInputs(inDrawer), parent);
         connect(m_schoolSidebar, &SchoolErpSidebar::commandRequested, this, &DesktopShell::execute);
         connect(m_schoolSidebar, &SchoolErpSidebar::toggleCollapseRequested, this,
                 [this] { m_state.setSidebarExpanded(!m_state.isSidebarExpanded()); });
@@ -239,8 +241,7 @@ QWidget* DesktopShell::createSidebar(bool inDrawer) {
     return sidebar;
 }
 
-void DesktopShell::updateSidebarInputs() {
-    const OptionalShellUser currentUser = m_state.user();
+SidebarBadgeCounts DesktopShell::sidebarBadges() const {
     SidebarBadgeCounts badges;
     // Counts only while they are known: a forgotten read shows no badge, a failed one shows that
     // the count is not known.
@@ -248,18 +249,31 @@ void DesktopShell::updateSidebarInputs() {
         badges = {overview->pendingApplications, overview->supportTickets, overview->contactInquiries};
     else
         badges.unknown = m_state.platformOverviewRead().phase() == ReadStatus::Phase::Failed;
+    return badges;
+}
+
+SchoolSidebarInputs DesktopShell::schoolSidebarInputs(bool inDrawer) const {
+    return {m_state.user(),
+            inDrawer ? false : !m_state.isSidebarExpanded(),
+            !inDrawer,
+            sidebarBadges(),
+            m_state.schoolName(),
+            m_state.selectedCampusName()};
+}
+
+PlatformSidebarInputs DesktopShell::platformSidebarInputs(bool inDrawer) const {
+    const AuthSession* current = m_state.session();
+    return {m_state.user(), inDrawer ? false : m_state.isAdminSidebarCollapsed(), !inDrawer, sidebarBadges(),
+            current ? current->tenant.name : QString()};
+}
+
+void DesktopShell::updateSidebarInputs() {
     if (m_schoolSidebar) {
-        const bool inDrawer = m_schoolSidebar->property("inDrawer").toBool();
-        m_schoolSidebar->setInputs({currentUser, inDrawer ? false : !m_state.isSidebarExpanded(), !inDrawer,
-                                    badges, m_state.schoolName(), m_state.selectedCampusName()});
+        m_schoolSidebar->setInputs(schoolSidebarInputs(m_schoolSidebar->property("inDrawer").toBool()));
         m_schoolSidebar->syncWithRoute(m_location);
     }
-    if (m_platformSidebar) {
-        const bool inDrawer = m_platformSidebar->property("inDrawer").toBool();
-        const AuthSession* current = m_state.session();
-        m_platformSidebar->setInputs({currentUser, inDrawer ? false : m_state.isAdminSidebarCollapsed(),
-                                      !inDrawer, badges, current ? current->tenant.name : QString()});
-    }
+    if (m_platformSidebar)
+        m_platformSidebar->setInputs(platformSidebarInputs(m_platformSidebar->property("inDrawer").toBool()));
 }
 
 QWidget* DesktopShell::buildWideFrame() {
@@ -284,7 +298,7 @@ QWidget* DesktopShell::buildWideFrame() {
     auto* row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    row->addWidget(createSidebar(false));
+    row->addWidget(createSidebar(false, frame));
     m_pageHost->setParent(frame);
     row->addWidget(m_pageHost, 1);
     column->addLayout(row, 1);
@@ -362,7 +376,7 @@ QWidget* DesktopShell::buildNarrowFrame() {
     auto* drawerRow = new QHBoxLayout(drawer);
     drawerRow->setContentsMargins(0, 0, 0, 0);
     drawerRow->setSpacing(0);
-    drawerRow->addWidget(createSidebar(true));
+    drawerRow->addWidget(createSidebar(true, drawer));
     auto* backdrop = new QToolButton(drawer);
     backdrop->setObjectName(QStringLiteral("drawerBackdrop"));
     backdrop->setStyleSheet(QStringLiteral("QToolButton { background: transparent; border: none; }"));

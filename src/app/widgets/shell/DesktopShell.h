@@ -2,9 +2,11 @@
 
 #include "app/router/ShellFrame.h"
 #include "app/widgets/shell/KeptEditsHandOver.h"
+#include "app/widgets/shell/SchoolErpSidebar.h"
 #include "app/widgets/shell/ShellCommand.h"
 #include "app/widgets/shell/ShellNavigation.h"
 #include "app/widgets/shell/ShellState.h"
+#include "app/widgets/shell/SuperAdminSidebar.h"
 
 #include <QCoro/QCoroTask>
 #include <QHash>
@@ -16,8 +18,6 @@ class QBoxLayout;
 class QLabel;
 class QScrollArea;
 class QToolButton;
-class SchoolErpSidebar;
-class SuperAdminSidebar;
 
 // The frame around every page after sign-in. Wide windows get the title bar, the header strip,
 // a sidebar beside the page and the status bar; windows narrower than 600 px get an app bar with a
@@ -89,7 +89,10 @@ private:
     QWidget* buildNarrowFrame();
     QWidget* buildStatusBar(QWidget* parent);
     QWidget* buildAppBar(QWidget* parent);
-    QWidget* createSidebar(bool inDrawer);
+    QWidget* createSidebar(bool inDrawer, QWidget* parent);
+    SidebarBadgeCounts sidebarBadges() const;
+    SchoolSidebarInputs schoolSidebarInputs(bool inDrawer) const;
+    PlatformSidebarInputs platformSidebarInputs(bool inDrawer) const;
     void stateUpdated();
     void updateSidebarInputs();
     void updateStatusBar();

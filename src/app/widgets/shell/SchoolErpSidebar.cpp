@@ -22,10 +22,10 @@ QWidget* spacerWidget(int height, QWidget* parent) {
 }
 } // namespace
 
-SchoolErpSidebar::SchoolErpSidebar(QWidget* parent)
+SchoolErpSidebar::SchoolErpSidebar(const SchoolSidebarInputs& inputs, QWidget* parent)
     : NavigationSidebar(true, QStringLiteral("dashboard"), parent) {
     setObjectName(QStringLiteral("SchoolErpSidebar"));
-    setInputs({});
+    setInputs(inputs);
 }
 
 void SchoolErpSidebar::setInputs(const SchoolSidebarInputs& inputs) {

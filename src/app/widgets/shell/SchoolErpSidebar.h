@@ -23,7 +23,8 @@ class SchoolErpSidebar final : public NavigationSidebar {
     Q_DISABLE_COPY_MOVE(SchoolErpSidebar)
 
 public:
-    explicit SchoolErpSidebar(QWidget* parent = nullptr);
+    // Built once, from the inputs it first shows.
+    explicit SchoolErpSidebar(const SchoolSidebarInputs& inputs = {}, QWidget* parent = nullptr);
 
     void setInputs(const SchoolSidebarInputs& inputs);
     const SchoolSidebarInputs& inputs() const { return m_inputs; }

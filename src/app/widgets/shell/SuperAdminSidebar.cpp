@@ -35,10 +35,10 @@ const QColor& SuperAdminSidebar::accent() {
     return indigo;
 }
 
-SuperAdminSidebar::SuperAdminSidebar(QWidget* parent)
+SuperAdminSidebar::SuperAdminSidebar(const PlatformSidebarInputs& inputs, QWidget* parent)
     : NavigationSidebar(false, QStringLiteral("overview"), parent) {
     setObjectName(QStringLiteral("SuperAdminSidebar"));
-    setInputs({});
+    setInputs(inputs);
 }
 
 void SuperAdminSidebar::setInputs(const PlatformSidebarInputs& inputs) {

@@ -23,7 +23,8 @@ class SuperAdminSidebar final : public NavigationSidebar {
 public:
     static const QColor& accent();
 
-    explicit SuperAdminSidebar(QWidget* parent = nullptr);
+    // Built once, from the inputs it first shows.
+    explicit SuperAdminSidebar(const PlatformSidebarInputs& inputs = {}, QWidget* parent = nullptr);
 
     void setInputs(const PlatformSidebarInputs& inputs);
     const PlatformSidebarInputs& inputs() const { return m_inputs; }

@@ -17,6 +17,7 @@
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/SnackBar.h"
+#include "ui/window/AfterFirstFrame.h"
 
 #include <QAction>
 #include <QGraphicsDropShadowEffect>
@@ -133,6 +134,12 @@ LoginPage::LoginPage(QWidget* parent)
             Qt::QueuedConnection);
     }
     loadSavedServerUrl();
+    // What the first frame does not show comes once it is on screen, before anyone can act on it.
+    runAfterFirstFrame(this, [this] {
+        buildErrorBox();
+        buildFieldErrors();
+        buildSignInRing();
+    });
 }
 
 void LoginPage::applyAuthState(const AuthState& state) {
@@ -164,6 +171,7 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     m_card->setGraphicsEffect(shadow);
 
     auto* layout = new QVBoxLayout(m_card);
+    m_cardLayout = layout;
     layout->setContentsMargins(32, 32, 32, 28);
     layout->setSpacing(0);
 
@@ -206,28 +214,7 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     layout->addWidget(m_serverChip, 0, Qt::AlignHCenter);
     layout->addSpacing(24);
 
-    // Error box
-    m_errorBox = new QFrame(m_card);
-    m_errorBox->setObjectName(QStringLiteral("loginErrorBox"));
-    m_errorBox->setProperty("role", "errorBox");
-    auto* errorRow = new QHBoxLayout(m_errorBox);
-    errorRow->setContentsMargins(12, 10, 12, 10);
-    errorRow->setSpacing(10);
-    m_errorIcon = new QLabel(m_errorBox);
-    errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
-    m_errorText = new QLabel(m_errorBox);
-    m_errorText->setObjectName(QStringLiteral("loginErrorText"));
-    m_errorText->setWordWrap(true);
-    m_errorText->setTextFormat(Qt::PlainText);
-    m_errorText->setStyleSheet(QStringLiteral("font-size: 13px;"));
-    errorRow->addWidget(m_errorText, 1);
-    m_errorBox->hide();
-    layout->addWidget(m_errorBox);
-    // The gap under the box comes and goes with it.
-    m_errorGap = new QWidget(m_card);
-    m_errorGap->setFixedHeight(14);
-    m_errorGap->hide();
-    layout->addWidget(m_errorGap);
+    // The error box goes here (buildErrorBox), under the chip and the space after it.
 
     // User name
     layout->addWidget(fieldLabel(QStringLiteral("Email or Username"), m_card));
@@ -236,8 +223,6 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     m_username->setObjectName(QStringLiteral("usernameField"));
     m_username->setPlaceholderText(QStringLiteral("Enter your email or username"));
     layout->addWidget(m_username);
-    m_usernameError = fieldError(m_card);
-    layout->addWidget(m_usernameError);
     layout->addSpacing(14);
 
     // Password
@@ -247,8 +232,6 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     m_password->setObjectName(QStringLiteral("passwordField"));
     m_password->setEchoMode(QLineEdit::Password);
     layout->addWidget(m_password);
-    m_passwordError = fieldError(m_card);
-    layout->addWidget(m_passwordError);
     layout->addSpacing(22);
 
     // Sign in
@@ -257,8 +240,6 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     m_signIn->setProperty("variant", "filled");
     m_signIn->setCursor(Qt::PointingHandCursor);
     m_signIn->setMinimumHeight(44);
-    m_signInRing = new ProgressRing(18, ThemedColour::fixed(Qt::white), m_signIn);
-    m_signInRing->hide();
     layout->addWidget(m_signIn);
     layout->addSpacing(20);
 
@@ -316,6 +297,49 @@ QWidget* LoginPage::buildCard(QWidget* parent) {
     return m_card;
 }
 
+void LoginPage::buildErrorBox() {
+    if (m_errorBox)
+        return;
+    m_errorBox = new QFrame(m_card);
+    m_errorBox->setObjectName(QStringLiteral("loginErrorBox"));
+    m_errorBox->setProperty("role", "errorBox");
+    auto* errorRow = new QHBoxLayout(m_errorBox);
+    errorRow->setContentsMargins(12, 10, 12, 10);
+    errorRow->setSpacing(10);
+    m_errorIcon = new QLabel(m_errorBox);
+    errorRow->addWidget(m_errorIcon, 0, Qt::AlignTop);
+    m_errorText = new QLabel(m_errorBox);
+    m_errorText->setObjectName(QStringLiteral("loginErrorText"));
+    m_errorText->setWordWrap(true);
+    m_errorText->setTextFormat(Qt::PlainText);
+    m_errorText->setStyleSheet(QStringLiteral("font-size: 13px;"));
+    errorRow->addWidget(m_errorText, 1);
+    m_errorBox->hide();
+    // The gap under the box comes and goes with it.
+    m_errorGap = new QWidget(m_card);
+    m_errorGap->setFixedHeight(14);
+    m_errorGap->hide();
+    const int underChip = m_cardLayout->indexOf(m_serverChip) + 2;
+    m_cardLayout->insertWidget(underChip, m_errorBox);
+    m_cardLayout->insertWidget(underChip + 1, m_errorGap);
+}
+
+void LoginPage::buildFieldErrors() {
+    if (m_usernameError)
+        return;
+    m_usernameError = fieldError(m_card);
+    m_cardLayout->insertWidget(m_cardLayout->indexOf(m_username) + 1, m_usernameError);
+    m_passwordError = fieldError(m_card);
+    m_cardLayout->insertWidget(m_cardLayout->indexOf(m_password) + 1, m_passwordError);
+}
+
+void LoginPage::buildSignInRing() {
+    if (m_signInRing)
+        return;
+    m_signInRing = new ProgressRing(18, ThemedColour::fixed(Qt::white), m_signIn);
+    m_signInRing->hide();
+}
+
 void LoginPage::applyTheme() {
     const ThemeColors& c = AppTheme::current();
     m_logo->setPixmap(roundedLogo(44, 12, devicePixelRatioF()));
@@ -336,7 +360,8 @@ void LoginPage::applyTheme() {
     });
     m_signIn->setIcon(m_loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), &ThemeColors::onPrimary));
     m_signIn->setIconSize(QSize(18, 18));
-    m_errorIcon->clear();
+    if (m_errorIcon)
+        m_errorIcon->clear();
     refreshErrorBox();
     m_usernameIcon->setIcon(
         AppIcons::icon(QStringLiteral("person"), &ThemeColors::textMuted, AppIcons::Style::Outlined));
@@ -404,6 +429,10 @@ void LoginPage::setLoading(bool loading) {
     m_signIn->setEnabled(!loading);
     m_signIn->setText(loading ? QString() : QStringLiteral("Sign In"));
     m_signIn->setIcon(loading ? QIcon() : AppIcons::icon(QStringLiteral("login"), &ThemeColors::onPrimary));
+    if (loading)
+        buildSignInRing();
+    if (!m_signInRing)
+        return;
     m_signInRing->move((m_signIn->width() - m_signInRing->width()) / 2,
                        (m_signIn->height() - m_signInRing->height()) / 2);
     m_signInRing->setVisible(loading);
@@ -416,6 +445,9 @@ void LoginPage::setErrorMessage(const std::optional<QString>& message) {
 
 void LoginPage::refreshErrorBox() {
     const std::optional<QString> shown = m_error ? m_error : m_keyringNotice;
+    if (!shown && !m_errorBox)
+        return;
+    buildErrorBox();
     // Drawn when the box first shows, not for a first frame that has no error in it.
     if (shown && m_errorIcon->pixmap().isNull())
         m_errorIcon->setPixmap(AppIcons::pixmap(QStringLiteral("error"), AppTheme::current().error, 18,
@@ -430,6 +462,7 @@ void LoginPage::submit() {
         return;
     const QString username = m_username->text().trimmed();
     const QString password = m_password->text();
+    buildFieldErrors();
     setFieldInvalid(m_username, m_usernameError,
                     username.isEmpty() ? QStringLiteral("Please enter your username or email") : QString());
     setFieldInvalid(m_password, m_passwordError,
@@ -471,7 +504,7 @@ bool LoginPage::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    if (watched == m_card && event->type() == QEvent::Resize && m_signInRing->isVisible())
+    if (watched == m_card && event->type() == QEvent::Resize && m_signInRing && m_signInRing->isVisible())
         setLoading(m_loading);
     return QWidget::eventFilter(watched, event);
 }

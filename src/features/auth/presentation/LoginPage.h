@@ -10,6 +10,7 @@
 class QFrame;
 class QLabel;
 class QLineEdit;
+class QVBoxLayout;
 class QPushButton;
 class QToolButton;
 class QAction;
@@ -48,6 +49,7 @@ public:
     QLineEdit* usernameField() const { return m_username; }
     QLineEdit* passwordField() const { return m_password; }
     QPushButton* signInButton() const { return m_signIn; }
+    // Null until the first frame is on screen or the first sign-in is checked.
     QLabel* usernameError() const { return m_usernameError; }
     QLabel* passwordError() const { return m_passwordError; }
     QPushButton* serverChip() const { return m_serverChip; }
@@ -72,6 +74,11 @@ protected:
 
 private:
     QWidget* buildCard(QWidget* parent);
+    // The parts the first frame does not show, each built once: after that frame, or sooner when
+    // the page needs it.
+    void buildErrorBox();
+    void buildFieldErrors();
+    void buildSignInRing();
     void applyTheme();
     void refreshServerChip();
     void refreshErrorBox();
@@ -92,6 +99,7 @@ private:
 
     CustomWindowTitleBar* m_titleBar = nullptr;
     QFrame* m_card = nullptr;
+    QVBoxLayout* m_cardLayout = nullptr;
     QLabel* m_logo = nullptr;
     QPushButton* m_serverChip = nullptr;
     QLabel* m_serverChipText = nullptr;

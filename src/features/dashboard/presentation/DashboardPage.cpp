@@ -9,6 +9,7 @@
 #include "features/dashboard/services/DashboardReads.h"
 #include "ui/school/SchoolScope.h"
 #include "ui/widgets/PullToRefreshArea.h"
+#include "ui/window/AfterFirstFrame.h"
 
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -32,18 +33,14 @@ DashboardPage::DashboardPage(DashboardReads* reads, QWidget* parent)
     layout->addWidget(m_stack);
 
     m_campusArea = new PullToRefreshArea(m_stack);
-    // Built where it is shown: a widget moved into another parent is restyled with all it holds.
-    m_campus = new CampusOverviewView(m_campusArea->scrollArea()->viewport());
-    m_campus->follow(m_reads);
-    m_campusArea->setContent(m_campus);
-    // The platform overview is built when it is first shown: most users never see it.
+    // The campus overview comes after the first frame, so signing in shows the shell without
+    // waiting for its cards; the platform overview when it is first shown: most users never see it.
     m_platformArea = new PullToRefreshArea(m_stack);
     m_stack->addWidget(m_campusArea);
     m_stack->addWidget(m_platformArea);
 
     connect(m_campusArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
     connect(m_platformArea, &PullToRefreshArea::refreshRequested, this, &DashboardPage::reload);
-    connect(m_campus, &CampusOverviewView::retryRequested, this, &DashboardPage::reload);
     connect(m_reads, &DashboardReads::loadFinished, this, [this] {
         m_campusArea->setRefreshing(false);
         m_platformArea->setRefreshing(false);
@@ -61,12 +58,29 @@ DashboardPage::DashboardPage(DashboardReads* reads, QWidget* parent)
     connect(tenants, &TenantChangeWatcher::tenantChanged, school, &SchoolScope::switchSchool);
     connect(school, &SchoolScope::reloadRequested, this, &DashboardPage::reload);
     chooseView();
+    // The empty overview's own paint: the page itself is covered by what it holds.
+    runAfterFirstFrame(m_campusArea->scrollArea()->viewport(), [this] {
+        m_firstFrameShown = true;
+        chooseView();
+    });
     // Once the page is in place, so that whoever built it can still set its clock.
     QTimer::singleShot(0, this, &DashboardPage::reload);
 }
 
 void DashboardPage::setClock(std::function<QDateTime()> clock) {
     m_reads->setClock(std::move(clock));
+}
+
+CampusOverviewView* DashboardPage::campusView() {
+    if (!m_campus) {
+        // Built where it is shown: a widget moved into another parent is restyled with all it holds.
+        m_campus = new CampusOverviewView(m_campusArea->scrollArea()->viewport());
+        m_campus->follow(m_reads);
+        m_campusArea->setContent(m_campus);
+        connect(m_campus, &CampusOverviewView::retryRequested, this, &DashboardPage::reload);
+        showCampusContext();
+    }
+    return m_campus;
 }
 
 PlatformOverviewView* DashboardPage::platformView() {
@@ -88,12 +102,21 @@ void DashboardPage::reload() {
     m_reads->load();
 }
 
+void DashboardPage::showCampusContext() {
+    const AuthSession* session = dashboardSession();
+    m_campus->setContext(session ? session->tenant.name : QStringLiteral("Main Campus"),
+                         session && session->user.isSuperAdmin());
+}
+
 void DashboardPage::chooseView() {
     const AuthSession* session = dashboardSession();
     const bool superAdmin = session && session->user.isSuperAdmin();
-    m_campus->setContext(session ? session->tenant.name : QStringLiteral("Main Campus"), superAdmin);
+    if (m_campus)
+        showCampusContext();
     const bool platform = superAdmin && PlatformModeController::isPlatformMode();
     if (platform)
         platformView();
+    else if (m_firstFrameShown)
+        campusView();
     m_stack->setCurrentWidget(platform ? m_platformArea : m_campusArea);
 }

@@ -27,8 +27,9 @@ public:
 
     const DashboardReads& reads() const { return *m_reads; }
     bool showsPlatformView() const;
-    CampusOverviewView* campusView() const { return m_campus; }
-    // Built when it is first shown or asked for.
+    // Built when it is first shown or asked for; the campus overview once the page's first frame,
+    // the shell around it, is on screen.
+    CampusOverviewView* campusView();
     PlatformOverviewView* platformView();
     PullToRefreshArea* platformArea() const { return m_platformArea; }
 
@@ -41,6 +42,8 @@ signals:
 
 private:
     void chooseView();
+    // The school's name and the super administrator's banner, from the signed-in session.
+    void showCampusContext();
 
     DashboardReads* m_reads = nullptr;
     QStackedWidget* m_stack = nullptr;
@@ -48,4 +51,5 @@ private:
     PullToRefreshArea* m_platformArea = nullptr;
     CampusOverviewView* m_campus = nullptr;
     PlatformOverviewView* m_platform = nullptr;
+    bool m_firstFrameShown = false;
 };

@@ -143,6 +143,25 @@ private slots:
 
     // Each read lands on its own: a refused or broken report marks only its own card, with what
     // happened to its read.
+    // Signing in shows the shell and the page first; the overview's cards come after that frame and
+    // take the figures read meanwhile.
+    void campusOverviewComesAfterTheFirstFrame() {
+        DashboardFixture f(schoolAdmin());
+        f.answerAll();
+        DashboardPage page(f.newReads());
+        page.resize(1280, 900);
+        QSignalSpy finished(&page, &DashboardPage::loadFinished);
+        page.show();
+        QVERIFY(!page.findChild<CampusOverviewView*>());
+        QTRY_VERIFY_WITH_TIMEOUT(page.findChild<CampusOverviewView*>(), kLoadedMachineWaitMs);
+        const CampusOverviewView* campus = page.findChild<CampusOverviewView*>();
+        QVERIFY(campus->isVisibleTo(&page));
+        QCOMPARE(campus->subtitle()->text(),
+                 QStringLiteral("Vantora Institutional Workspace · Aspen School"));
+        QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), kLoadedMachineWaitMs);
+        QCOMPARE(campus->studentsCard()->figure(), std::optional<QString>(QStringLiteral("40")));
+    }
+
     void eachReportLandsOnItsOwn_data() {
         QTest::addColumn<QString>("path");
         QTest::addColumn<int>("status");
