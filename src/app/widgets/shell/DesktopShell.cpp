@@ -25,7 +25,6 @@
 #include "features/updater/presentation/AppUpdatePrompt.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
-#include "ui/theme/AppThemeController.h"
 #include "ui/theme/ThemedStyle.h"
 #include "ui/widgets/CustomWindowTitleBar.h"
 #include "ui/widgets/SnackBar.h"
@@ -113,11 +112,9 @@ DesktopShell::DesktopShell(QWidget* parent)
     });
     bindKeys();
     m_narrow = windowIsNarrow();
-    rebuildFrame();
-    // The frame's parts bake theme colours into their style; a new frame (page and header strip
-    // kept) is how they take a new theme.
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            [this] { rebuildFrame(); });
+    // The sidebars work out their colours once, when they are built: a new frame (page and header
+    // strip kept) is how they take a new theme.
+    themedstyle::follow(this, [this](const ThemeColors&) { rebuildFrame(); });
 }
 
 void DesktopShell::showEvent(QShowEvent* event) {
