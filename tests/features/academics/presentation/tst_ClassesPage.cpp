@@ -557,7 +557,8 @@ private Q_SLOTS:
         QVERIFY(!years->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(page->statusChip()->text(), QStringLiteral("Structure could not be read"),
                                   kLoadedMachineWaitMs);
-        QVERIFY(page->statusChip()->isVisible());
+        // Shown once every read of the page has ended, which may be after the classes' own.
+        QTRY_VERIFY(page->statusChip()->isVisible());
         QVERIFY(!page->statusChip()->parentWidget()->toolTip().isEmpty());
 
         f.backend.on("GET", kYears, FakeResponse::json(200, "[]"));
