@@ -115,11 +115,15 @@ void AppDatabase::runSchemaVersionStep(Connection& connection) {
     }
     // The pull's own watermarks came with version 3, the schools of queued writes with version 4,
     // the progress of unfinished pulls with version 5, the recorded copies of queued writes with 6,
-    // watermarks and progress per school with 7.
+    // watermarks and progress per school with 7, the outbox's index of what each copy writes to with 8.
     connection.execute(PullWatermarks::createTableStatement());
     connection.execute(OutboxTenants::createTableStatement());
     connection.execute(PullProgress::createTableStatement());
     connection.execute(OutboxRecorded::createTableStatement());
+    // Every save looks up the older copies of what it writes; without the index that reads the whole
+    // outbox, payloads and all, and a save slows with every copy queued while offline.
+    connection.execute(QStringLiteral(R"(CREATE INDEX IF NOT EXISTS "sync_outbox_target" )"
+                                      R"(ON "sync_outbox_table" ("entity_name", "entity_local_id");)"));
     connection.execute(QStringLiteral("PRAGMA user_version = %1;").arg(schemaVersion));
     transaction.commit();
 }

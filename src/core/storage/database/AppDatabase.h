@@ -26,7 +26,7 @@ class AppDatabase final : public QObject {
     Q_DISABLE_COPY_MOVE(AppDatabase)
 
 public:
-    static constexpr int schemaVersion = 7;
+    static constexpr int schemaVersion = 8;
 
     // No statement runs here; the connection opens at the first one.
     explicit AppDatabase(std::unique_ptr<DatabaseConnection> connection, QObject* parent = nullptr);

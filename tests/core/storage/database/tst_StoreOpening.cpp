@@ -107,10 +107,10 @@ private Q_SLOTS:
         QCOMPARE(keys.writes, 1);
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7);
-        QCOMPARE(raw.queryText("SELECT name FROM sqlite_master WHERE type = 'index' AND name NOT LIKE "
-                               "'sqlite_autoindex%'"),
-                 QString());
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), AppDatabase::schemaVersion);
+        QCOMPARE(raw.queryText("SELECT group_concat(name) FROM sqlite_master WHERE type = 'index' AND name "
+                               "NOT LIKE 'sqlite_autoindex%'"),
+                 QStringLiteral("sync_outbox_target"));
 
         // The same key is used at every later opening.
         auto again = makeTestDatabase(keys);
@@ -204,7 +204,7 @@ private Q_SLOTS:
 
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(tableNames(raw), kAllTables);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), AppDatabase::schemaVersion);
     }
 
     // Version 6 kept the pull's watermark and progress per table, whatever school they came from: they
@@ -233,7 +233,11 @@ private Q_SLOTS:
         }
         Connection raw = openRawStore(storePath(dir), keys.key);
         QCOMPARE(raw.queryInt64("SELECT count(*) FROM sync_pull_progress_table;"), 0);
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 7);
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), AppDatabase::schemaVersion);
+        // An outbox queued by an earlier client is looked up by target through the index from now on.
+        QCOMPARE(raw.queryInt64("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND "
+                                "name = 'sync_outbox_target' AND tbl_name = 'sync_outbox_table'"),
+                 1);
     }
 
     // A store written with the rollback journal by an earlier client is converted to the write-ahead
@@ -293,12 +297,13 @@ private Q_SLOTS:
             Connection raw = openRawStore(storePath(dir), keys.key);
             QVERIFY(!tableNames(raw).contains(
                 "library_books_table")); // the current version runs no table statement
-            raw.execute("PRAGMA user_version = 8;");
+            raw.execute(QStringLiteral("PRAGMA user_version = %1;").arg(AppDatabase::schemaVersion + 1));
         }
         awaitTask(makeTestDatabase(keys)->getAllStudents());
         Connection raw = openRawStore(storePath(dir), keys.key);
         QVERIFY(!tableNames(raw).contains("library_books_table"));
-        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), 8); // a newer client's version is kept
+        // A newer client's version is kept.
+        QCOMPARE(raw.queryInt64("PRAGMA user_version;"), AppDatabase::schemaVersion + 1);
     }
 
     // A store its key cannot read would fail at every start: it is moved aside whole, under a time

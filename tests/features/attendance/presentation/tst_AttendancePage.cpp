@@ -552,9 +552,15 @@ private Q_SLOTS:
         }
         QCOMPARE(changedLabels, 3); // the present share, the present count and the absent count
         const QRegion elsewhere = recorder.painted() - changed;
-        QVERIFY2(elsewhere.isEmpty(), qPrintable(QStringLiteral("also repainted: %1 px high, %2 px wide")
+        QStringList over;
+        for (QWidget* widget : page->findChildren<QWidget*>())
+            if (widget->isVisible() && recorder.areaOf(widget).contains(elsewhere.boundingRect()))
+                over << QString::fromLatin1(widget->metaObject()->className()) + QLatin1Char(' ') +
+                            widget->objectName();
+        QVERIFY2(elsewhere.isEmpty(), qPrintable(QStringLiteral("also repainted: %1 px high, %2 px wide, in %3")
                                                      .arg(elsewhere.boundingRect().height())
-                                                     .arg(elsewhere.boundingRect().width())));
+                                                     .arg(elsewhere.boundingRect().width())
+                                                     .arg(over.join(QStringLiteral(", ")))));
     }
 
     // Ctrl+S saves from anywhere on the page, not only from a line.
