@@ -197,9 +197,10 @@ private slots:
         const AnswersTaken taken(m_net->client);
         PlatformDialogs::showAuditLogsDialog(m_window.get());
         QPointer<AuditLogsDialog> audit = dialog<AuditLogsDialog>();
+        // Closed once its read has reached the server: one closed before would never send it.
+        QTRY_COMPARE(m_net->backend.count("GET", kAudit), 1);
         audit->close();
         QTRY_VERIFY(audit.isNull());
-        QTRY_COMPARE(m_net->backend.count("GET", kAudit), 1);
         // The answer arrives for a closed dialog (or its read ended with it) and is dropped.
         QTRY_COMPARE_WITH_TIMEOUT(taken.to(kAudit), 1, kLoadedMachineWaitMs);
         QVERIFY(postedEventsDelivered());
