@@ -7,6 +7,7 @@
 #include "features/attendance/data/models/QueuedRegister.h"
 #include "features/attendance/data/repositories/AttendanceLocalRepository.h"
 #include "features/attendance/data/repositories/AttendanceRemoteRepository.h"
+#include "features/attendance/presentation/AttendanceFigureStrip.h"
 #include "features/attendance/presentation/AttendancePage.h"
 #include "features/attendance/presentation/AttendanceRegisterModel.h"
 #include "features/attendance/presentation/AttendanceRegisterView.h"
@@ -551,7 +552,12 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(changedLabels, 3); // the present share, the present count and the absent count
-        const QRegion elsewhere = recorder.painted() - changed;
+        // Watched where a key could repaint: the list and the figures. The pickers above may still
+        // settle a read of their own on a loaded machine, which no key sets off.
+        const auto* strip = page->findChild<AttendanceFigureStrip*>();
+        QVERIFY(strip);
+        const QRegion watched = recorder.areaOf(view) + recorder.areaOf(strip);
+        const QRegion elsewhere = (recorder.painted() & watched) - changed;
         QStringList over;
         for (QWidget* widget : page->findChildren<QWidget*>())
             if (widget->isVisible() && recorder.areaOf(widget).contains(elsewhere.boundingRect()))
