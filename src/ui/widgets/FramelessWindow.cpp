@@ -1,7 +1,7 @@
 #include "ui/widgets/FramelessWindow.h"
 
 #include "ui/theme/AppTheme.h"
-#include "ui/theme/AppThemeController.h"
+#include "ui/theme/ThemedStyle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,8 +19,8 @@ FramelessWindow::FramelessWindow(QWidget* parent)
     setObjectName(QStringLiteral("MainWindow"));
     setMouseTracking(true);
     qApp->installEventFilter(this);
-    connect(&AppThemeController::notifier(), &AppThemeController::effectiveThemeChanged, this,
-            qOverload<>(&QWidget::update));
+    // The frame looks its colours up when it paints: a theme change only asks for a paint.
+    themedstyle::follow(this, [this](const ThemeColors&) { update(); });
     setAttribute(Qt::WA_TranslucentBackground);
     auto* layout = new QVBoxLayout(this);
     layout->setSpacing(0);
