@@ -4,9 +4,9 @@
 // difference is loading those libraries, before any of the application's code runs; with one line of
 // text (bench_text_window, bench_linked_text_window) it shows what words alone cost a window, and
 // both together, the least any window with words and these libraries can take: the floor the
-// application's start is held to (target: within 1.2 times it). Each run is
-// a fresh process that exits at its window's first expose and prints its resident set then; the time
-// is the whole process, from start to exit. The application starts as a returning user's would: one
+// application's start is held to (target: within 1.2 times it), each child's median start beside the
+// others'. Each run is a fresh process that exits at its window's first expose and prints its
+// resident set then; the time is the whole process, from start to exit. The application starts as a returning user's would: one
 // untimed run first leaves its data folder (secure store, settings) behind in a temporary home, with
 // no session bus, so no keyring is asked. Run under a real X server for a real mapping, one that
 // stays up between clients as a desktop's does (xvfb-run -a -s -noreset build/bench/bench_startup):
@@ -18,13 +18,18 @@
 #include "TimedRuns.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -62,41 +67,59 @@ QString sibling(const QString& name) {
     return QDir(QCoreApplication::applicationDirPath()).filePath(name);
 }
 
-// Each repetition is ten starts of the child, timed by the clock on the wall.
-void tenStarts(benchmark::internal::Benchmark* runs) {
-    runs->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-}
+// The children, by the short name the summary uses.
+const std::pair<const char*, const char*> kChildren[] = {
+    {"bare", "bench_bare_window"},
+    {"linked", "bench_linked_window"},
+    {"text", "bench_text_window"},
+    {"linked_text", "bench_linked_text_window"},
+    {"application", "bench_startup_application"},
+};
+std::map<std::string, std::vector<double>> g_startMs; // every start of each child, by short name
 
-// Times the child `program` (a sibling of this benchmark), registered below under a short name.
-void BM_Child(benchmark::State& state, const char* program) {
-    const QString path = sibling(QString::fromLatin1(program));
-    runOnce(path); // leaves the data folder behind and warms the page cache
-    long rss = 0;
+// Each iteration is one round: every child started once, the first one moving on by one each round.
+// The rounds interleave the children, so a machine whose load drifts during the run weighs on all of
+// them alike; ten starts of one child after ten of another would put the drift between them.
+void BM_Rounds(benchmark::State& state) {
+    for (const auto& [name, program] : kChildren)
+        runOnce(sibling(QString::fromLatin1(program))); // leaves the data folder behind, warms the cache
+    constexpr int kCount = int(std::size(kChildren));
+    int round = 0;
     for (auto _ : state) {
-        rss = runOnce(path);
-        if (rss < 0) {
-            state.SkipWithError("the child did not show its window");
-            break;
+        for (int i = 0; i < kCount; ++i) {
+            const auto& [name, program] = kChildren[(round + i) % kCount];
+            QElapsedTimer clock;
+            clock.start();
+            const long rss = runOnce(sibling(QString::fromLatin1(program)));
+            const double ms = double(clock.nsecsElapsed()) / 1e6;
+            if (rss < 0) {
+                state.SkipWithError("a child did not show its window");
+                return;
+            }
+            g_startMs[name].push_back(ms);
+            g_children->residentKb[program] = rss;
         }
+        ++round;
     }
-    state.counters["rss_MB"] = double(rss) / 1024.0;
-    g_children->residentKb[program] = rss;
 }
-BENCHMARK_CAPTURE(BM_Child, bare, "bench_bare_window")->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_Child, linked, "bench_linked_window")->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_Child, text, "bench_text_window")->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_Child, linked_text, "bench_linked_text_window")->Apply(tenStarts);
-BENCHMARK_CAPTURE(BM_Child, application, "bench_startup_application")->Apply(tenStarts);
+BENCHMARK(BM_Rounds)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(15);
 
-void printRatios(const TimedRuns& runs) {
+std::optional<double> medianStart(const std::string& child) {
+    const auto found = g_startMs.find(child);
+    if (found == g_startMs.end() || found->second.empty())
+        return std::nullopt;
+    std::vector<double> times = found->second;
+    std::sort(times.begin(), times.end());
+    const std::size_t n = times.size();
+    return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
+}
+
+void printRatios(const TimedRuns&) {
     printLoadAverage();
-    const auto time = [&runs](const std::string& child) {
-        return runs.time("BM_Child/" + child + "/iterations:10/real_time");
-    };
-    const auto bare = time("bare");
-    const auto application = time("application");
+    const auto bare = medianStart("bare");
+    const auto application = medianStart("application");
     // The floor: no window with words in it that loads these libraries starts sooner.
-    const auto floor = time("linked_text");
+    const auto floor = medianStart("linked_text");
     if (floor && application)
         std::printf("start-up to the window shown: %.1f ms beside the window that loads the same libraries "
                     "and shows a line of text, %.1f ms = %.2fx (target <= 1.2x)\n",
@@ -107,9 +130,9 @@ void printRatios(const TimedRuns& runs) {
         if (bare && child)
             std::printf("%s: %.1f ms = %.2fx the bare window\n", what, *child, *child / *bare);
     };
-    beside("the bare window loading the application's libraries", time("linked"));
-    beside("the bare window showing one line of text", time("text"));
-    beside("the bare window loading the libraries and showing one line of text", time("linked_text"));
+    beside("the bare window loading the application's libraries", medianStart("linked"));
+    beside("the bare window showing one line of text", medianStart("text"));
+    beside("the bare window loading the libraries and showing one line of text", medianStart("linked_text"));
     if (g_children) {
         const double bareMb = double(g_children->residentKb["bench_bare_window"]) / 1024.0;
         const double applicationMb = double(g_children->residentKb["bench_startup_application"]) / 1024.0;

@@ -99,27 +99,19 @@ QCoro::Task<> runStartSequence() {
     // Theme first, so the very first frame is drawn in the stored mode.
     AppThemeController::capturePlatformBrightness();
     co_await AppThemeController::loadSavedThemeMode();
-    if (AppThemeController::themeMode() == ThemeMode::System) {
-        auto awaitDesktopColorSchemeTask = AppThemeController::awaitDesktopColorScheme(kDesktopSchemeWait);
-        co_await std::move(awaitDesktopColorSchemeTask);
-    }
     auto applyStoredServerAddressTask = applyStoredServerAddress(locator);
     co_await std::move(applyStoredServerAddressTask);
     // The session check runs beside the remaining steps; pages follow the state it ends in.
     if (locator.isRegistered<AuthBloc>())
         locator.get<AuthBloc>().add(CheckAuthStatusRequested{});
 
-    // The window: normal state, size, centred on the pointer's screen, then shown and focused on the
-    // next turn of the event loop, beside the remaining steps.
+    // The window: normal state, size, centred on the pointer's screen; shown and focused once the
+    // desktop's light or dark answer is in.
     MainWindowParts& parts = mainWindow();
     parts.window = new FramelessWindow;
     parts.manager = new WidgetWindowManager(parts.window);
     WindowManager::setCurrent(parts.manager);
     parts.window->prepareForShow(QString::fromLatin1(OrvoDesktopApp::kTitle));
-    QTimer::singleShot(0, parts.window, [] {
-        mainWindow().manager->show();
-        mainWindow().manager->focus();
-    });
     runAfterFirstFrame(parts.window, [] {
         // Drawn at four sizes for the desktop, none of which the first frame shows.
         mainWindow().window->setWindowIcon(AppIcons::appIcon());
@@ -133,4 +125,15 @@ QCoro::Task<> runStartSequence() {
     static OrvoDesktopApp* app = nullptr;
     app = new OrvoDesktopApp(*parts.window);
     Q_UNUSED(app);
+
+    // The page is built while the desktop's answer is on its way, in the palette's brightness; an
+    // answer that differs restyles it before anything is on screen.
+    if (AppThemeController::themeMode() == ThemeMode::System) {
+        auto awaitDesktopColorSchemeTask = AppThemeController::awaitDesktopColorScheme(kDesktopSchemeWait);
+        co_await std::move(awaitDesktopColorSchemeTask);
+    }
+    QTimer::singleShot(0, parts.window, [] {
+        mainWindow().manager->show();
+        mainWindow().manager->focus();
+    });
 }

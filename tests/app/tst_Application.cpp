@@ -20,7 +20,10 @@
 #include "features/auth/presentation/LoginPage.h"
 #include "support/AwaitTask.h"
 #include "support/FakeBackend.h"
+#include "support/FakeColorScheme.h"
 #include "support/TestAppDir.h"
+#include "ui/theme/AppTheme.h"
+#include "ui/theme/AppThemeController.h"
 #include "ui/widgets/SnackBar.h"
 #include "ui/window/WidgetWindowManager.h"
 
@@ -33,6 +36,7 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 #include <atomic>
 #include <nlohmann/json.hpp>
 
@@ -351,6 +355,35 @@ private slots:
             stop();
         m_server.reset();
         m_dir.reset();
+    }
+
+    // The sign-in page is built while the desktop's light or dark answer is on its way; the window
+    // waits for the answer and shows the page in the theme it names.
+    void theWindowShowsInTheDesktopsLateAnswer() {
+        auto desktop = std::make_unique<FakeColorScheme>();
+        FakeColorScheme* answer = desktop.get();
+        answer->settledFlag = false;
+        AppThemeController::setDesktopColorScheme(std::move(desktop));
+        bool hiddenWhenAnswered = false;
+        QTimer answerOnceBuilt; // at the first turn of the event loop that finds the page built
+        connect(&answerOnceBuilt, &QTimer::timeout, this, [&] {
+            if (!mainWindow() || !mainWindow()->findChild<LoginPage*>())
+                return;
+            answerOnceBuilt.stop();
+            hiddenWhenAnswered = !mainWindow()->isVisible() && !AppTheme::current().dark;
+            answer->change(ColorScheme::dark);
+            answer->settleNow();
+        });
+        answerOnceBuilt.start(0);
+
+        configureDependencies();
+        runStartSequence();
+        QTRY_VERIFY_WITH_TIMEOUT(mainWindow() && mainWindow()->isVisible(), kLoadedMachineWaitMs);
+        QVERIFY(hiddenWhenAnswered);
+        QVERIFY(AppTheme::current().dark);
+        auto* login = mainWindow()->findChild<LoginPage*>();
+        QVERIFY(login->grab().toImage().pixelColor(4, login->height() - 4).lightness() < 128);
+        AppThemeController::setDesktopColorScheme(nullptr);
     }
 
     void signInSwitchSignOutExitAndComeBack() {

@@ -4,7 +4,9 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFutureWatcher>
 #include <QLoggingCategory>
+#include <QtConcurrent>
 
 Q_LOGGING_CATEGORY(lcColorScheme, "app.platform.colorscheme")
 
@@ -18,15 +20,30 @@ const QString kReadOne = QStringLiteral("ReadOne");
 const QString kRead = QStringLiteral("Read"); // portals before version 2 know only this one
 } // namespace
 
+// Reached on a worker thread: without a bus address the bus library may first start a bus of its own
+// (an autolaunch through the X server), which would hold the UI thread while the window is built.
 PortalColorScheme::PortalColorScheme(QObject* parent)
-    : PortalColorScheme(QDBusConnection::sessionBus(), parent) {}
+    : DesktopColorScheme(parent)
+    , m_bus(QString()) {
+    auto* reaching = new QFutureWatcher<QDBusConnection>(this);
+    connect(reaching, &QFutureWatcherBase::finished, this, [this, reaching] {
+        reaching->deleteLater();
+        use(reaching->result());
+    });
+    reaching->setFuture(QtConcurrent::run([] { return QDBusConnection::sessionBus(); }));
+}
 
 PortalColorScheme::PortalColorScheme(const QDBusConnection& bus, QObject* parent)
     : DesktopColorScheme(parent)
-    , m_bus(bus) {
+    , m_bus(QString()) {
+    use(bus);
+}
+
+void PortalColorScheme::use(const QDBusConnection& bus) {
+    m_bus = bus;
     if (!m_bus.isConnected()) {
         qCInfo(lcColorScheme) << "No session bus; the desktop's colour scheme is taken from the palette";
-        m_settled = true;
+        settle();
         return;
     }
     m_bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,

@@ -4,14 +4,18 @@
 
 #include <QFile>
 #include <QFontDatabase>
+#include <QGlyphRun>
 #include <QGuiApplication>
 #include <QHash>
 #include <QIconEngine>
 #include <QLabel>
+#include <QMutex>
 #include <QPainter>
 #include <QPixmap>
 #include <QRawFont>
+#include <QResource>
 #include <QSvgRenderer>
+#include <deque>
 
 // Outside any namespace, as the resource initialiser requires; it also keeps the linker from
 // dropping the resources of this static library.
@@ -60,14 +64,37 @@ const QHash<QString, QString>& outlineAliases() {
 }
 
 const QString kOutlinedFontResource = QStringLiteral(":/fonts/material-icons-outlined.ttf");
+const QString kMaterialFontFile =
+    QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+const QString kDesignIconsFontFiles[] = {
+    QStringLiteral("/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"),
+    QStringLiteral("/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf"),
+};
+
+// A font file's bytes where they lie, without a copy: the built-in one in the library's data, an
+// installed one mapped from its file. A face then reads only the tables it uses of them.
+QByteArray fontBytes(const QString& path) {
+    if (path.startsWith(QLatin1Char(':'))) {
+        initAppResources();
+        const QResource resource(path);
+        if (resource.isValid() && resource.compressionAlgorithm() == QResource::NoCompression)
+            return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+    }
+    // Kept open while the process runs: the faces hold the mapped bytes.
+    static QMutex guard;
+    static std::deque<QFile> mapped;
+    const QMutexLocker hold(&guard);
+    QFile& file = mapped.emplace_back(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    if (const uchar* bytes = file.map(0, file.size()))
+        return QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), file.size());
+    return file.readAll();
+}
 
 // The outlined Material font shares the filled one's codepoints; this says which of them it draws.
 const QRawFont& outlinedRawFont() {
-    static const QRawFont font = [] {
-        initAppResources();
-        QFile file(kOutlinedFontResource);
-        return file.open(QIODevice::ReadOnly) ? QRawFont(file.readAll(), 16) : QRawFont();
-    }();
+    static const QRawFont font(fontBytes(kOutlinedFontResource), 16);
     return font;
 }
 
@@ -139,20 +166,58 @@ QString familyOf(GlyphSource source) {
         family = loadFamily(QStringLiteral("Material Icons Outlined"), {kOutlinedFontResource});
         break;
     case GlyphSource::Material:
-        family = loadFamily(QStringLiteral("Material Icons"),
-                            {QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/"
-                                            "MaterialIcons-Regular.ttf")});
+        family = loadFamily(QStringLiteral("Material Icons"), {kMaterialFontFile});
         break;
     case GlyphSource::DesignIcons:
-        family = loadFamily(
-            QStringLiteral("Material Design Icons"),
-            {QStringLiteral(
-                 "/usr/share/fonts/truetype/materialdesignicons-webfont/materialdesignicons-webfont.ttf"),
-             QStringLiteral(
-                 "/usr/share/fonts-materialdesignicons-webfont/fonts/materialdesignicons-webfont.ttf")});
+        family = loadFamily(QStringLiteral("Material Design Icons"),
+                            {std::begin(kDesignIconsFontFiles), std::end(kDesignIconsFontFiles)});
         break;
     }
     return family;
+}
+
+// The face each source draws from, read once. Glyphs are drawn by their index in it rather than as
+// text: an icon font's ligature tables are large, and shaping a single character through them cost
+// more than drawing it.
+QRawFont loadFace(GlyphSource source) {
+    const auto fromFile = [](const QString& path) {
+        const QByteArray bytes = fontBytes(path);
+        return bytes.isEmpty() ? QRawFont() : QRawFont(bytes, 16);
+    };
+    QRawFont face;
+    switch (source) {
+    case GlyphSource::MaterialOutlined:
+        face = outlinedRawFont();
+        break;
+    case GlyphSource::Material:
+        face = fromFile(kMaterialFontFile);
+        break;
+    case GlyphSource::DesignIcons:
+        for (const QString& path : kDesignIconsFontFiles) {
+            face = fromFile(path);
+            if (face.isValid())
+                break;
+        }
+        break;
+    }
+    // A face installed under another path is found by its family, as the text path finds it.
+    return face.isValid() ? face : QRawFont::fromFont(QFont(familyOf(source)));
+}
+
+// The face of `source` at `pixelSize`; each size is made once from the one face.
+QRawFont faceAt(GlyphSource source, int pixelSize) {
+    thread_local QHash<int, QRawFont> sized[3];
+    QHash<int, QRawFont>& cache = sized[static_cast<int>(source)];
+    const auto found = cache.constFind(pixelSize);
+    if (found != cache.constEnd())
+        return *found;
+    thread_local QRawFont faces[3];
+    QRawFont& face = faces[static_cast<int>(source)];
+    if (!face.isValid())
+        face = loadFace(source);
+    QRawFont atSize = face;
+    atSize.setPixelSize(pixelSize);
+    return *cache.insert(pixelSize, atSize);
 }
 
 // An icon drawn at whatever size is asked for, when it is asked for.
@@ -184,8 +249,7 @@ public:
             painter->setOpacity(0.45);
         painter->setPen(mode == QIcon::Active && m_activeColor.isValid() ? m_activeColor.now()
                                                                          : m_color.now());
-        painter->setFont(AppIcons::iconFont(m_name, qMin(rect.width(), rect.height()), m_style));
-        painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(m_name, m_style));
+        AppIcons::drawGlyph(*painter, rect, m_name, qMin(rect.width(), rect.height()), m_style);
         painter->restore();
     }
 
@@ -269,6 +333,26 @@ QFont AppIcons::iconFont(const QString& name, int pixelSize, Style style) {
     font.setPixelSize(qMax(1, pixelSize));
     font.setStyleStrategy(QFont::PreferAntialias);
     return font;
+}
+
+void AppIcons::drawGlyph(QPainter& painter, const QRectF& box, const QString& name, int pixelSize,
+                         Style style) {
+    const Glyph glyph = glyphFor(name, style);
+    if (!glyph.codepoint)
+        return;
+    const QRawFont face = faceAt(glyph.source, qMax(1, pixelSize));
+    const QList<quint32> indexes = face.glyphIndexesForString(QString::fromUcs4(&glyph.codepoint, 1));
+    if (indexes.isEmpty() || indexes.first() == 0)
+        return;
+    // Centred as a line of text is: its advance across, its ascent and descent down.
+    const qreal advance = face.advancesForGlyphIndexes(indexes).value(0).x();
+    const QPointF baseline(box.x() + (box.width() - advance) / 2,
+                           box.y() + (box.height() - (face.ascent() + face.descent())) / 2 + face.ascent());
+    QGlyphRun run;
+    run.setRawFont(face);
+    run.setGlyphIndexes(indexes);
+    run.setPositions({QPointF(0, 0)});
+    painter.drawGlyphRun(baseline, run);
 }
 
 QIcon AppIcons::icon(const QString& name, const ThemedColour& color, Style style) {

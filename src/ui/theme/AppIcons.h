@@ -5,9 +5,11 @@
 #include <QColor>
 #include <QFont>
 #include <QIcon>
+#include <QRectF>
 #include <QString>
 
 class QLabel;
+class QPainter;
 
 // Icons drawn from the Material icon fonts, named as in the Material icon set ("home", "dark_mode",
 // "person"). Filled glyphs come from "Material Icons"; outlined ones from "Material Icons Outlined",
@@ -20,6 +22,9 @@ public:
     static QString glyph(const QString& name, Style style = Style::Filled);
     // The font that draws glyph(name, style), at the given pixel size.
     static QFont iconFont(const QString& name, int pixelSize, Style style = Style::Filled);
+    // Draws the glyph at the given pixel size, centred in `box`, in the painter's pen colour.
+    static void drawGlyph(QPainter& painter, const QRectF& box, const QString& name, int pixelSize,
+                          Style style = Style::Filled);
     // Outlined falls back to Filled for a name that has no outline glyph.
     static Style effectiveStyle(const QString& name, Style style);
     static bool hasGlyph(const QString& name, Style style = Style::Filled);

@@ -18,6 +18,7 @@ namespace {
 constexpr int kPadding = 12;
 constexpr int kAvatar = 36;
 constexpr int kButton = 32;
+constexpr int kGlyphPixels = 20; // the avatar's glyph and the buttons'
 constexpr int kBlockGap = 12;
 constexpr int kStackGap = 6; // between a name block and the detail block under it
 constexpr int kPillPadding = 18;
@@ -126,13 +127,6 @@ DirectoryRowDelegate::DirectoryRowDelegate(QList<Button> buttons, bool hasDetail
     , m_hasDetail(hasDetail)
     , m_hasPill(hasPill) {
     setRelayoutOnTextChange(true);
-}
-
-const DirectoryRowDelegate::Glyph& DirectoryRowDelegate::glyph(const QString& name) const {
-    auto it = m_glyphs.find(name);
-    if (it == m_glyphs.end())
-        it = m_glyphs.insert(name, Glyph{AppIcons::glyph(name), AppIcons::iconFont(name, 20)});
-    return *it;
 }
 
 QRect DirectoryRowDelegate::buttonRect(const QRect& rowRect, int button) const {
@@ -308,9 +302,7 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     painter->setPen(ink);
     const QString avatarGlyph = index.data(AvatarGlyphRole).toString();
     if (!avatarGlyph.isEmpty()) {
-        const Glyph& icon = glyph(avatarGlyph);
-        painter->setFont(icon.font);
-        painter->drawText(avatar, Qt::AlignCenter, icon.text);
+        AppIcons::drawGlyph(*painter, avatar, avatarGlyph, kGlyphPixels);
     } else {
         painter->setFont(scaled(option.font, 1.05, true));
         painter->drawText(avatar, Qt::AlignCenter, index.data(AvatarTextRole).toString());
@@ -352,10 +344,8 @@ void DirectoryRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& 
     for (int i = 0; i < m_buttons.size(); ++i) {
         const Button& button = m_buttons.at(i);
         const QColor color = button.color.isValid() ? button.color.now() : palette.color(QPalette::Text);
-        const Glyph& icon = glyph(button.glyph);
-        painter->setFont(icon.font);
         painter->setPen(readableink::on(color, AppTheme::current().card));
-        painter->drawText(buttonRect(option.rect, i), Qt::AlignCenter, icon.text);
+        AppIcons::drawGlyph(*painter, buttonRect(option.rect, i), button.glyph, kGlyphPixels);
     }
     painter->restore();
 }

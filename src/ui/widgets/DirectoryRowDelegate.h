@@ -122,15 +122,7 @@ private:
     int twoLinesWidth(const QStyleOptionViewItem& option, const QString& title, const QString& subtitle,
                       const QString& badge) const;
 
-    // A glyph's text and font, looked up once: the icon font lookup costs more than the drawing.
-    struct Glyph {
-        QString text;
-        QFont font;
-    };
-    const Glyph& glyph(const QString& name) const;
-
     QList<Button> m_buttons;
-    mutable QHash<QString, Glyph> m_glyphs;
     mutable WidthCache m_titleWidths;
     mutable WidthCache m_smallWidths;
     mutable WidthCache m_pillWidths;

@@ -43,8 +43,7 @@ void InitialsTile::paintEvent(QPaintEvent*) {
         p.setBrush(fill.darker(130));
         p.drawEllipse(disc);
         p.setPen(Qt::white);
-        p.setFont(AppIcons::iconFont(QStringLiteral("chevron_right"), 11));
-        p.drawText(disc, Qt::AlignCenter, AppIcons::glyph(QStringLiteral("chevron_right")));
+        AppIcons::drawGlyph(p, disc, QStringLiteral("chevron_right"), 11);
     }
 }
 

@@ -147,6 +147,22 @@ private Q_SLOTS:
         QCOMPARE(scheme.colorScheme(), ColorScheme::light);
     }
 
+    // The session bus is reached on a worker thread: the constructor returns before it is there, and
+    // the scheme is read and settled once it is.
+    void sessionBusIsReachedWithoutHoldingTheCaller() {
+        FakePortal portal;
+        portal.value = 1;
+        ServedPortal served(connect(QStringLiteral("server")), &portal);
+        QVERIFY(served.registered);
+        qputenv("DBUS_SESSION_BUS_ADDRESS", m_address.toUtf8());
+
+        PortalColorScheme scheme;
+        QSignalSpy settled(&scheme, &DesktopColorScheme::settled);
+        QVERIFY(!scheme.isSettled());
+        QVERIFY(settled.wait(kLoadedMachineWaitMs));
+        QCOMPARE(scheme.colorScheme(), ColorScheme::dark);
+    }
+
     void noPortalOrNoBusSettlesUnknown() {
         PortalColorScheme withoutPortal(connect(QStringLiteral("client")));
         QTRY_VERIFY(withoutPortal.isSettled());

@@ -1,9 +1,9 @@
 #include "core/di/ServiceLocator.h"
 #include "core/navigation/PlatformModeController.h"
-#include "core/platform/DesktopColorScheme.h"
 #include "core/storage/SecureStorageService.h"
 #include "support/AwaitTask.h"
 #include "support/EventTurns.h"
+#include "support/FakeColorScheme.h"
 #include "support/MemoryStorageServices.h"
 #include "ui/theme/AppIcons.h"
 #include "ui/theme/AppTheme.h"
@@ -13,26 +13,6 @@
 #include <QTest>
 
 using namespace std::chrono_literals;
-
-// The desktop's scheme as a test sets it.
-class FakeColorScheme final : public DesktopColorScheme {
-public:
-    ColorScheme scheme = ColorScheme::unknown;
-    bool settledFlag = true;
-    int refreshes = 0;
-
-    ColorScheme colorScheme() const override { return scheme; }
-    bool isSettled() const override { return settledFlag; }
-    void refresh() override { ++refreshes; }
-    void change(ColorScheme next) {
-        scheme = next;
-        emit colorSchemeChanged(next);
-    }
-    void settleNow() {
-        settledFlag = true;
-        emit settled();
-    }
-};
 
 class AppThemeControllerTest : public QObject {
     Q_OBJECT

@@ -151,14 +151,13 @@ void SidebarEntryButton::paintEvent(QPaintEvent*) {
     const AppIcons::Style style = m_active ? AppIcons::Style::Filled : AppIcons::Style::Outlined;
     const int glyphSize = m_collapsed ? 19 : 17;
     p.setPen(ink);
-    p.setFont(AppIcons::iconFont(glyphName, glyphSize, style));
     QRectF glyphBox;
     if (m_collapsed)
         glyphBox = QRectF(box.center().x() - glyphSize / 2.0, box.center().y() - glyphSize / 2.0, glyphSize,
                           glyphSize);
     else
         glyphBox = QRectF(box.left() + 10, box.center().y() - glyphSize / 2.0, glyphSize, glyphSize);
-    p.drawText(glyphBox, Qt::AlignCenter, AppIcons::glyph(glyphName, style));
+    AppIcons::drawGlyph(p, glyphBox, glyphName, glyphSize, style);
 
     if (m_collapsed) {
         if (showsBadgeDot()) {

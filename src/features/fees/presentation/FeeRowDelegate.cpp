@@ -200,9 +200,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
             const int inner = kButtonIcon + 6 + textMetrics.horizontalAdvance(button.text);
             const QRect icon(rect.left() + (rect.width() - inner) / 2, rect.top(), kButtonIcon,
                              rect.height());
-            painter->setFont(AppIcons::iconFont(button.icon, kButtonIcon));
             painter->setPen(ink);
-            painter->drawText(icon, Qt::AlignCenter, AppIcons::glyph(button.icon));
+            AppIcons::drawGlyph(*painter, icon, button.icon, kButtonIcon);
             label.setLeft(icon.right() + 6);
             label.setWidth(textMetrics.horizontalAdvance(button.text) + 2);
         }
@@ -225,9 +224,8 @@ void FeeRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setPen(Qt::NoPen);
         painter->setBrush(tint);
         painter->drawEllipse(badge);
-        painter->setFont(AppIcons::iconFont(content.icon, 20));
         painter->setPen(readableink::on(content.accent, ground));
-        painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(content.icon));
+        AppIcons::drawGlyph(*painter, badge, content.icon, 20);
     }
 
     int figuresHeight = 0;

@@ -19,9 +19,8 @@ DrawnCard drawIconCard(QPainter* painter, const QRect& rowRect, const QString& i
     painter->setPen(theme.divider);
     painter->drawPath(path);
     const QRect iconRect(card.left() + 12, card.center().y() - kCardIcon / 2, kCardIcon, kCardIcon);
-    painter->setFont(AppIcons::iconFont(icon, 26));
     painter->setPen(colour);
-    painter->drawText(iconRect, Qt::AlignCenter, AppIcons::glyph(icon));
+    AppIcons::drawGlyph(*painter, iconRect, icon, 26);
     return {card, iconRect};
 }
 

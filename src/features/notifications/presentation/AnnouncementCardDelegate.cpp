@@ -76,8 +76,7 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     if (pinned) {
         const QRect pin(x, inner.top(), 18, kChipLine);
         painter->setPen(readableink::onCard(NotificationTexts::kPinnedBlue));
-        painter->setFont(AppIcons::iconFont(QStringLiteral("push_pin"), 16));
-        painter->drawText(pin, Qt::AlignCenter, AppIcons::glyph(QStringLiteral("push_pin")));
+        AppIcons::drawGlyph(*painter, pin, QStringLiteral("push_pin"), 16);
         painter->setFont(chipFont);
         painter->drawText(QRect(pin.right() + 4, inner.top(), inner.width(), kChipLine),
                           Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Pinned Announcement"));
@@ -106,8 +105,7 @@ void AnnouncementCardDelegate::paint(QPainter* painter, const QStyleOptionViewIt
     const QFontMetrics metrics(option.font);
     const QRect person(inner.left(), y, 18, metrics.height());
     painter->setPen(colors.textMuted);
-    painter->setFont(AppIcons::iconFont(QStringLiteral("person"), 16));
-    painter->drawText(person, Qt::AlignCenter, AppIcons::glyph(QStringLiteral("person")));
+    AppIcons::drawGlyph(*painter, person, QStringLiteral("person"), 16);
     painter->setFont(option.font);
     painter->drawText(QRect(person.right() + 4, y, inner.width() - 22, metrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,

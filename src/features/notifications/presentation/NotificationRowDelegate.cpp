@@ -18,9 +18,8 @@ constexpr int kToggle = 32;
 const QColor kReadGrey(0xFF9E9E9E);
 
 void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& color, int size) {
-    painter->setFont(AppIcons::iconFont(name, size));
     painter->setPen(color);
-    painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name));
+    AppIcons::drawGlyph(*painter, rect, name, size);
 }
 } // namespace
 

@@ -50,9 +50,8 @@ void OutboxRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
     painter->setBrush(tone.ground);
     painter->drawEllipse(badge);
     const QString icon = index.data(OutboxQueueModel::IconRole).toString();
-    painter->setFont(AppIcons::iconFont(icon, 20));
     painter->setPen(tone.ink);
-    painter->drawText(badge, Qt::AlignCenter, AppIcons::glyph(icon));
+    AppIcons::drawGlyph(*painter, badge, icon, 20);
 
     // Trailing time.
     const QFont smallFont = withSize(option.font, 0.9);

@@ -61,9 +61,8 @@ int drawPill(QPainter* painter, int left, int centreY, const QString& text, cons
 }
 
 void drawGlyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& color) {
-    painter->setFont(AppIcons::iconFont(name, rect.height()));
     painter->setPen(color);
-    painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name));
+    AppIcons::drawGlyph(*painter, rect, name, rect.height());
 }
 
 // A row's name over its smaller line, each wrapped to the row's text width.

@@ -28,9 +28,8 @@ void tintedBadge(QPainter* painter, const QRect& circle, const QString& name, co
 
 void glyph(QPainter* painter, const QRect& rect, const QString& name, const QColor& color, int pixels,
            AppIcons::Style style) {
-    painter->setFont(AppIcons::iconFont(name, pixels, style));
     painter->setPen(color);
-    painter->drawText(rect, Qt::AlignCenter, AppIcons::glyph(name, style));
+    AppIcons::drawGlyph(*painter, rect, name, pixels, style);
 }
 
 int chipWidth(const QString& text, const QFont& font) {
