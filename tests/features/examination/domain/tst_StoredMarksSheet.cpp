@@ -9,8 +9,12 @@ const QString kEntity = QStringLiteral("entity-1");
 QStringList described(const QList<ExamStudentRow>& lines) {
     QStringList texts;
     for (const ExamStudentRow& line : lines)
-        texts << QStringList{line.studentLocalId, line.studentName, line.rollNumber, QString::number(line.maxMarks),
-                             line.marksObtained ? QString::number(*line.marksObtained) : QStringLiteral("none"),
+        texts << QStringList{line.studentLocalId,
+                             line.studentName,
+                             line.rollNumber,
+                             QString::number(line.maxMarks),
+                             line.marksObtained ? QString::number(*line.marksObtained)
+                                                : QStringLiteral("none"),
                              line.grade}
                      .join(u'|');
     return texts;
@@ -39,11 +43,12 @@ private Q_SLOTS:
             R"({"student_local_id":"s3","student_local_id":"s4","max_marks":%1,"marks_obtained":20}])");
         const QStringList students{"17", "s1", "s4", "taken"};
         const QStringList read{"s1|Ann|1|100|91.5|A+", "17|null||50|none|-", "s4|||%1|20|%2"};
-        QTest::newRow("in place") << QStringLiteral(R"({"exam_schedule_id":"sched-1","timestamp":"2026-03-02T10:15:30",)") +
-                                         lines.arg(QStringLiteral("40")) + u'}'
-                                  << true << "sched-1"
-                                  << "2026-03-02T10:15:30" << students
-                                  << QStringList{read[0], read[1], read[2].arg(QStringLiteral("40"), QStringLiteral("D"))};
+        QTest::newRow("in place")
+            << QStringLiteral(R"({"exam_schedule_id":"sched-1","timestamp":"2026-03-02T10:15:30",)") +
+                   lines.arg(QStringLiteral("40")) + u'}'
+            << true << "sched-1"
+            << "2026-03-02T10:15:30" << students
+            << QStringList{read[0], read[1], read[2].arg(QStringLiteral("40"), QStringLiteral("D"))};
         QTest::newRow("beyond 64 bits")
             << QStringLiteral(R"({"exam_schedule_id":"sched-1","timestamp":"2026-03-02T10:15:30",)") +
                    lines.arg(QStringLiteral("18446744073709551616")) + u'}'
@@ -51,13 +56,14 @@ private Q_SLOTS:
             << "2026-03-02T10:15:30" << students
             << QStringList{read[0], read[1], read[2].arg(QStringLiteral("1.84467e+19"), QStringLiteral("F"))};
         QTest::newRow("byte order mark")
-            << QStringLiteral("\uFEFF{\"exam_schedule_id\":7,\"exam_schedule_id\":[1,2],") + lines.arg(QStringLiteral("40")) +
-                   u'}'
+            << QStringLiteral("\uFEFF{\"exam_schedule_id\":7,\"exam_schedule_id\":[1,2],") +
+                   lines.arg(QStringLiteral("40")) + u'}'
             << true << "[1,2]"
             << "none" << students
             << QStringList{read[0], read[1], read[2].arg(QStringLiteral("40"), QStringLiteral("D"))};
-        QTest::newRow("a single mark") << R"({"exam_schedule_id":null,"timestamp":5,"marks":{"student_local_id":"s1"}})"
-                                       << false << kEntity << "none" << QStringList() << QStringList();
+        QTest::newRow("a single mark")
+            << R"({"exam_schedule_id":null,"timestamp":5,"marks":{"student_local_id":"s1"}})" << false
+            << kEntity << "none" << QStringList() << QStringList();
         QTest::newRow("no JSON") << R"({"exam_schedule_id":"sched-1","marks":[)" << false << kEntity << "none"
                                  << QStringList() << QStringList();
     }

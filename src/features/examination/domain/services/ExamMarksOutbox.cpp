@@ -16,26 +16,30 @@ using Json = nlohmann::ordered_json;
 namespace {
 const QString kSingleExamMark = QStringLiteral("ExamMarks");
 
-// Students of `school`'s (none: any school's) `schedule` that a marks sheet other than `settled`
-// still has to send. Saving a sheet again updates its students' rows, so a later sheet may carry
-// newer marks of the same rows.
-QSet<QString> sheetStudentsStillToSend(DatabaseSession& session, qint64 settled, const QString& schedule,
-                                       const std::optional<QString>& school) {
+// Leaves out of `students`, of `school`'s (none: any school's) `schedule`, those a marks sheet other
+// than `settled` still has to send. Saving a sheet again updates its students' rows, so a later
+// sheet may carry newer marks of the same rows.
+void leaveOutStillToSend(DatabaseSession& session, qint64 settled, const QString& schedule,
+                         const std::optional<QString>& school, QSet<QString>& students) {
+    if (students.isEmpty())
+        return;
     Query query;
     query.where = SyncRows::isOnItsWay() &&
                   col::eq(QStringLiteral("entity_name"), ExaminationService::bulkTarget) &&
                   col::ne(QStringLiteral("id"), settled);
-    QSet<QString> students;
     for (const SyncOutboxTableData& other : session.select<SyncOutboxTableData>(query)) {
         const std::optional<QString> otherSchool =
             OutboxTenants::read(session.connection(), other.idempotencyKey);
         if (school && otherSchool && *otherSchool != *school)
             continue;
         const StoredMarksSheet sheet(other.payloadJson);
-        if (sheet.schedule(other.entityLocalId) == schedule)
-            students.unite(sheet.students());
+        if (sheet.schedule(other.entityLocalId) != schedule)
+            continue;
+        students.subtract(sheet.students());
+        // A newer copy usually carries them all: the copies after it need not be read.
+        if (students.isEmpty())
+            return;
     }
-    return students;
 }
 
 // A marks sheet: the rows of its schedule and students that were written by this save (same
@@ -57,7 +61,7 @@ void settleMarks(DatabaseSession& session, const SyncOutboxTableData& row,
     // Schools may share schedule names and student ids: only the sheet's own school's rows.
     const std::optional<QString> school = OutboxTenants::read(session.connection(), row.idempotencyKey);
     QSet<QString> students = sheet.students();
-    students.subtract(sheetStudentsStillToSend(session, row.id, schedule, school));
+    leaveOutStillToSend(session, row.id, schedule, school, students);
     if (students.isEmpty())
         return;
     Expr where = col::eq(QStringLiteral("exam_schedule_id"), schedule) &&

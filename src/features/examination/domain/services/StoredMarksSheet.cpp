@@ -112,9 +112,8 @@ template <typename Form, typename Each> void forEachStudentLine(typename Form::V
 
 template <typename Form> QSet<QString> studentsOf(typename Form::Value sheet) {
     QSet<QString> students;
-    forEachStudentLine<Form>(sheet, [&students](QString student, typename Form::Value) {
-        students.insert(std::move(student));
-    });
+    forEachStudentLine<Form>(
+        sheet, [&students](QString student, typename Form::Value) { students.insert(std::move(student)); });
     return students;
 }
 
