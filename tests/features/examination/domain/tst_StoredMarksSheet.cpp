@@ -82,6 +82,10 @@ private Q_SLOTS:
         QStringList found = sheet.students().values();
         found.sort();
         QCOMPARE(found, students);
+        QSet<QString> others(students.cbegin(), students.cend());
+        others.insert(QStringLiteral("other"));
+        sheet.removeStudentsFrom(others);
+        QCOMPARE(others, QSet<QString>{QStringLiteral("other")});
         QSet<QString> taken{QStringLiteral("taken")};
         QCOMPARE(described(sheet.linesNotIn(taken)), lines);
         QCOMPARE(taken.size(), 1 + lines.size());

@@ -35,7 +35,7 @@ void leaveOutStillToSend(DatabaseSession& session, qint64 settled, const QString
         const StoredMarksSheet sheet(other.payloadJson);
         if (sheet.schedule(other.entityLocalId) != schedule)
             continue;
-        students.subtract(sheet.students());
+        sheet.removeStudentsFrom(students);
         // A newer copy usually carries them all: the copies after it need not be read.
         if (students.isEmpty())
             return;

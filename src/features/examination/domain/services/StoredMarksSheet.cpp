@@ -39,6 +39,7 @@ struct InPlace {
         for (const Element item : simdjson::dom::array(list))
             each(item);
     }
+    static std::size_t size(Value list) { return simdjson::dom::array(list).size(); }
 };
 
 struct Tree {
@@ -66,6 +67,7 @@ struct Tree {
         for (const Json& item : *list)
             each(&item);
     }
+    static std::size_t size(Value list) { return list->size(); }
 };
 
 // The value under `key`, when present and not null.
@@ -112,9 +114,16 @@ template <typename Form, typename Each> void forEachStudentLine(typename Form::V
 
 template <typename Form> QSet<QString> studentsOf(typename Form::Value sheet) {
     QSet<QString> students;
+    if (const auto marks = marksOf<Form>(sheet))
+        students.reserve(static_cast<qsizetype>(Form::size(*marks)));
     forEachStudentLine<Form>(
         sheet, [&students](QString student, typename Form::Value) { students.insert(std::move(student)); });
     return students;
+}
+
+template <typename Form> void removeStudents(typename Form::Value sheet, QSet<QString>& students) {
+    forEachStudentLine<Form>(
+        sheet, [&students](const QString& student, typename Form::Value) { students.remove(student); });
 }
 
 template <typename Form> QList<ExamStudentRow> linesOf(typename Form::Value sheet, QSet<QString>& taken) {
@@ -166,6 +175,13 @@ std::optional<QString> StoredMarksSheet::timestamp() const {
 
 QSet<QString> StoredMarksSheet::students() const {
     return m_document ? studentsOf<InPlace>(m_document->root()) : studentsOf<Tree>(&m_tree);
+}
+
+void StoredMarksSheet::removeStudentsFrom(QSet<QString>& students) const {
+    if (m_document)
+        removeStudents<InPlace>(m_document->root(), students);
+    else
+        removeStudents<Tree>(&m_tree, students);
 }
 
 QList<ExamStudentRow> StoredMarksSheet::linesNotIn(QSet<QString>& taken) const {

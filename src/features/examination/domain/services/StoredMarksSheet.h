@@ -28,6 +28,8 @@ public:
     std::optional<QString> timestamp() const;
     // The students its lines name ("student_local_id", present and not null).
     QSet<QString> students() const;
+    // Takes the students its lines name out of `students`.
+    void removeStudentsFrom(QSet<QString>& students) const;
     // Its lines, in order, of students not in `taken`, each graded and its student then taken: a
     // student's first line is the one kept. A missing name or roll number reads as empty, a missing
     // or non-numeric maximum or mark as the line's default.
