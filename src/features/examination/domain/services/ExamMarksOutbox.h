@@ -7,17 +7,10 @@
 #include <QList>
 #include <QSet>
 #include <QString>
-#include <nlohmann/json.hpp>
 
 // The marks sheets in the outbox: what a queued sheet carries, and how its delivery settles the
 // local marks.
 namespace ExamMarksOutbox {
-
-// A marks sheet ({"exam_schedule_id", "marks"}): the students it carries.
-QSet<QString> studentsOf(const nlohmann::ordered_json& payload);
-// Its schedule: "exam_schedule_id", else `entityLocalId` (the outbox row's, as an earlier release
-// stored it).
-QString scheduleOf(const nlohmann::ordered_json& payload, const QString& entityLocalId);
 
 // The key of `school`'s sheet of `schedule` (the outbox row's entity_local_id). A schedule names
 // the exam, class, section and subject; schools may share schedule names, so the school is part of

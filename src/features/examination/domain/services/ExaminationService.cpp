@@ -173,6 +173,7 @@ QCoro::Task<QString> ExaminationService::commit(ExamMarksSheet sheet, QList<Exam
         // This copy supersedes every older copy of the sheet: students only they carry go with it,
         // so none of their marks is lost with them.
         QSet<QString> carried;
+        carried.reserve(rows.size());
         for (const ExamStudentRow& row : rows)
             carried.insert(row.studentLocalId);
         QList<ExamStudentRow> whole = rows;
