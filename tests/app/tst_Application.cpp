@@ -353,6 +353,7 @@ private slots:
     void cleanup() {
         if (ServiceLocator::instance().isRegistered<DioClient>())
             stop();
+        AppThemeController::setDesktopColorScheme(nullptr);
         m_server.reset();
         m_dir.reset();
     }
@@ -383,7 +384,6 @@ private slots:
         QVERIFY(AppTheme::current().dark);
         auto* login = mainWindow()->findChild<LoginPage*>();
         QVERIFY(login->grab().toImage().pixelColor(4, login->height() - 4).lightness() < 128);
-        AppThemeController::setDesktopColorScheme(nullptr);
     }
 
     void signInSwitchSignOutExitAndComeBack() {
