@@ -21,6 +21,7 @@
 #include "ui/widgets/ProgressRing.h"
 #include "ui/widgets/TwoLineCellDelegate.h"
 
+#include <QDateTime>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -343,7 +344,7 @@ void PlatformOverviewView::fillApplications(const QList<AdminApplicationItem>& a
 void PlatformOverviewView::fillAudit(const QList<PlatformAuditItem>& entries) {
     m_shownAudit = entries;
     m_auditRows->removeRows(0, m_auditRows->rowCount());
-    const QDateTime now = m_now.isValid() ? m_now : QDateTime::currentDateTime();
+    const QDateTime now = QDateTime::currentDateTime();
     QFont monospace = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     for (const PlatformAuditItem& entry : entries.mid(0, kAuditRows)) {
         auto* action = new QStandardItem(entry.action);

@@ -3,7 +3,6 @@
 #include "features/reports/data/models/AdminApplicationItem.h"
 #include "features/reports/data/models/PlatformAuditItem.h"
 
-#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
@@ -34,8 +33,6 @@ public:
 
     // The view follows `reads`, which outlives it.
     void follow(const DashboardReads* reads);
-    // The clock the audit rows' relative times are measured from (tests pin it).
-    void setNow(const QDateTime& now) { m_now = now; }
 
     QPushButton* refreshButton() const { return m_refresh; }
     QPushButton* schoolDashboardButton() const { return m_schoolDashboard; }
@@ -72,7 +69,6 @@ private:
     QPointer<const DashboardReads> m_reads;
     QList<AdminApplicationItem> m_shownApplications;
     QList<PlatformAuditItem> m_shownAudit;
-    QDateTime m_now; // invalid: the current time
     QPushButton* m_refresh = nullptr;
     ProgressRing* m_refreshRing = nullptr;
     QPushButton* m_schoolDashboard = nullptr;
